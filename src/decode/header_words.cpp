@@ -1,0 +1,96 @@
+// header_words.cpp — copy runs up to the next "=", recognise a prefix there,
+// and decode the word up to its suffix.
+#include "decode/header_words.h"
+
+#include "transform/base64_alphabet.h"
+#include "transform/jis_to_sjis.h"
+
+namespace ngscreen {
+
+namespace {
+
+constexpr std::string_view prefix_upper = "=?ISO-2022-JP?B?";
+constexpr std::string_view prefix_lower = "=?iso-2022-jp?B?";
+constexpr std::size_t prefix_size = 16;
+
+bool begins_word(byte_view s) {
+    return starts_with(s, as_bytes(prefix_upper)) || starts_with(s, as_bytes(prefix_lower));
+}
+
+// Decodes the encoded text of one word and appends its Shift_JIS text.
+void append_word_text(byte_view encoded, std::vector<byte>& out, bool& japanese_seen) {
+    const std::size_t start = out.size();
+    out.resize(start + encoded.size() / 4 * 3 + 3);
+    byte* dst = out.data() + start;
+    std::size_t w = 0;
+    std::uint32_t acc = 0;
+    int k = 0;
+    int previous = 0;
+    for (byte c : encoded) {
+        const int v = base64_values[c] >= 0 ? base64_values[c] : previous;
+        previous = v;
+        acc = (acc << 6) | std::uint32_t(v);
+        if (++k == 4) {
+            dst[w] = byte(acc >> 16);
+            dst[w + 1] = byte(acc >> 8);
+            dst[w + 2] = byte(acc);
+            w += 3;
+            acc = 0;
+            k = 0;
+        }
+    }
+    if (k > 0) {
+        const std::uint32_t g = acc << (6 * (4 - k));
+        dst[w] = byte(g >> 16);
+        if (k >= 2) dst[w + 1] = byte(g >> 8);
+        if (k >= 3) dst[w + 2] = byte(g);
+        w += static_cast<std::size_t>(k);
+    }
+    // The decoded text ends at its first zero byte; the converted text too.
+    const std::size_t decoded = cut_at_zero(byte_view(dst, w)).size();
+    const std::size_t converted = convert_jis_to_sjis(byte_view(dst, decoded), dst, japanese_seen);
+    out.resize(start + cut_at_zero(byte_view(dst, converted)).size());
+}
+
+}  // namespace
+
+std::size_t decode_encoded_word(byte_view text, std::vector<byte>& out, bool& japanese_seen) {
+    text = cut_at_zero(text);
+    if (!begins_word(text)) return npos;
+    const std::size_t suffix = find_bytes(text.subspan(prefix_size), "?=");
+    if (suffix == npos) return npos;
+    append_word_text(text.subspan(prefix_size, suffix), out, japanese_seen);
+    return prefix_size + suffix + 2;
+}
+
+std::size_t decode_header_words(byte_view header, std::vector<byte>& out, bool& japanese_seen) {
+    header = cut_at_zero(header);
+    const std::size_t before = out.size();
+    const byte* base = header.data();
+    const std::size_t n = header.size();
+    // Once a search for "?=" from some position has failed, every later
+    // prefix lacks a suffix too: remember where that began.
+    std::size_t no_suffix_from = npos;
+    std::size_t pos = 0;
+    while (pos < n) {
+        const void* eq = std::memchr(base + pos, '=', n - pos);
+        const std::size_t q = eq ? static_cast<std::size_t>(static_cast<const byte*>(eq) - base) : n;
+        out.insert(out.end(), base + pos, base + q);
+        if (q == n) break;
+        const byte_view rest = header.subspan(q);
+        if (begins_word(rest) && q + prefix_size < no_suffix_from) {
+            const std::size_t suffix = find_bytes(rest.subspan(prefix_size), "?=");
+            if (suffix != npos) {
+                append_word_text(rest.subspan(prefix_size, suffix), out, japanese_seen);
+                pos = q + prefix_size + suffix + 2;
+                continue;
+            }
+            no_suffix_from = q + prefix_size;
+        }
+        out.push_back('=');  // not a word: the "=" is plain text
+        pos = q + 1;
+    }
+    return out.size() - before;
+}
+
+}  // namespace ngscreen

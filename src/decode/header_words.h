@@ -1,0 +1,37 @@
+// header_words.h — header text rendered into the screening text, with every
+// ISO-2022-JP "B" encoded word replaced by its Shift_JIS text.
+// In: a header's bytes, any values; read up to the span's end or its first
+//   zero byte.
+// Out: appended to `out`; returns the number of bytes appended.
+// Encoded word: exactly "=?ISO-2022-JP?B?" or "=?iso-2022-jp?B?", the encoded
+//   text, then the first "?=" after the prefix. Any other charset spelling,
+//   a small "b" and the "Q" encoding are plain bytes. Every byte outside a
+//   word is written unchanged, white space between two words included.
+// A word's text is base64 in which every character is one sextet: "=" is
+//   zero bits, and a character outside the table (a line feed, a space)
+//   repeats the value of the character before it (0 for the first), so a
+//   broken word comes out garbled, never dropped. The decoded bytes, up to
+//   their first zero byte, are converted from ISO-2022-JP starting in the
+//   ASCII state, and the result up to its first zero byte is written.
+// Bad input: a prefix with no "?=" after it is no word; its bytes are written
+//   unchanged. A word of any length is decoded whole. Never fails.
+// Japanese text: a converted double-byte character sets `japanese_seen`.
+// Cost: one pass over the header; the search for "?=" never reruns over text
+//   it has passed.
+// Example: "Subject: =?ISO-2022-JP?B?GyRCJCIbKEI=?=\n" -> "Subject: " 0x82 0xA0 "\n".
+#pragma once
+
+#include <vector>
+
+#include "transform/byte_span.h"
+
+namespace ngscreen {
+
+std::size_t decode_header_words(byte_view header, std::vector<byte>& out, bool& japanese_seen);
+
+// One word, `text` starting at its prefix: appends its converted text to
+// `out` and returns the bytes the word takes, prefix and "?=" included; or
+// returns npos, appending nothing, when `text` holds no word there.
+std::size_t decode_encoded_word(byte_view text, std::vector<byte>& out, bool& japanese_seen);
+
+}  // namespace ngscreen

@@ -1,0 +1,196 @@
+// walker.cpp — the fixed order of stages over one part. Bodies are decoded in
+// place: every stage reads the body and writes its result from the body's own
+// first byte, then the body shrinks to the result up to its first zero byte.
+#include "decode/walker.h"
+
+#include "decode/header_words.h"
+#include "decode/multipart.h"
+#include "transform/base64.h"
+#include "transform/jis_to_sjis.h"
+#include "transform/quoted_printable.h"
+#include "transform/tag_strip.h"
+
+namespace ngscreen {
+
+namespace {
+
+using stage_fn = std::size_t (*)(byte_view, byte*);
+
+// Runs one body stage in place and keeps its result up to its first zero byte.
+std::span<byte> replace_body(std::span<byte> body, stage_fn stage) {
+    const std::size_t n = stage(body, body.data());
+    return body.first(cut_at_zero(byte_view(body.data(), n)).size());
+}
+
+std::string content_type_line(byte_view header) {
+    const std::size_t at = find_bytes(header, "Content-Type:");
+    if (at == npos) return {};
+    std::size_t line_start = at;
+    while (line_start > 0 && header[line_start - 1] != '\n') --line_start;
+    std::size_t line_end = at;
+    while (line_end < header.size() && header[line_end] != '\n') ++line_end;
+    return std::string(as_chars(header.subspan(line_start, line_end - line_start)));
+}
+
+void append(std::vector<byte>& out, byte_view bytes) {
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+std::size_t split_part(byte_view part) {
+    const std::size_t blank = find_bytes(part, "\n\n");
+    if (blank != npos) return blank + 2;
+    if (!part.empty() && part[0] == '\n') return 1;
+    return part.size();
+}
+
+std::size_t walk_part(walk_context& ctx, std::span<byte> part, bool top_level, int depth) {
+    part = part.first(cut_at_zero(part).size());
+    const std::size_t out_start = ctx.out.size();
+    std::size_t trace_index = 0;
+    if (ctx.tree) {
+        trace_index = ctx.tree->size();
+        ctx.tree->push_back(part_trace{});
+        ctx.tree->back().depth = depth;
+    }
+    const auto finish = [&](unsigned flags, unsigned stages, bool recognised) {
+        const std::size_t count = ctx.out.size() - out_start;
+        if (ctx.tree) {
+            part_trace& t = (*ctx.tree)[trace_index];
+            t.flags = flags;
+            t.stages = stages;
+            t.recognised = recognised;
+            t.appended = count;
+        }
+        return count;
+    };
+
+    // Too deep to walk: the part's text goes in as it stands, so that no
+    // input can nest deeper than the stack allows.
+    if (depth > max_walk_depth) {
+        append(ctx.out, part);
+        return finish(0, stage_depth_limit | stage_body, false);
+    }
+
+    // 1 Split.
+    const std::size_t h = split_part(part);
+    const byte_view header = part.first(h);
+    std::span<byte> body = part.subspan(h);
+    if (ctx.tree) (*ctx.tree)[trace_index].content_type = content_type_line(header);
+    unsigned flags = 0, stages = 0;
+
+    // 2 The whole message's header opens the screening text.
+    if (top_level) {
+        decode_header_words(header, ctx.out, ctx.japanese_seen);
+        stages |= stage_header;
+    }
+
+    // 3 Content type.
+    bool recognised = false;
+    const auto test = [&](std::string_view field, unsigned set) {
+        if (!contains(header, field)) return;
+        flags |= set;
+        recognised = true;
+    };
+    if (!contains(header, "Content-Type:")) {
+        flags |= flag_is_text;
+        recognised = true;
+    }
+    test("Content-Type: text/html", flag_is_html | flag_is_text);
+    test("Content-Type: text/plain", flag_is_text);
+    test("Content-Type: multipart/alternative", flag_is_multipart);
+    test("Content-Type: multipart/related", flag_is_multipart);
+    test("Content-Type: multipart/mixed", flag_is_multipart);
+
+    // 4 A type the walk does not handle contributes its header lines only.
+    if (!recognised) {
+        if (!top_level) {
+            decode_header_words(header, ctx.out, ctx.japanese_seen);
+            stages |= stage_header;
+        }
+        return finish(flags, stages, false);
+    }
+
+    // 5 Header tests.
+    if (contains(header, "Content-Transfer-Encoding: base64")) flags |= flag_is_base64;
+    if (contains(header, "Content-Transfer-Encoding: quoted-printable")) flags |= flag_is_qp;
+    if (contains(header, "charset=\"iso-2022-jp\"") || contains(header, "charset=\"ISO-2022-JP\"") ||
+        contains(header, "charset=iso-2022-jp") || contains(header, "charset=ISO-2022-JP"))
+        flags |= flag_is_jis;
+    std::optional<std::vector<byte>> boundary = extract_boundary(header);
+    if (boundary) flags |= flag_has_boundary;
+
+    // 6 Transfer decoding, base64 first.
+    if (flags & flag_is_base64) {
+        body = replace_body(body, decode_base64);
+        stages |= stage_base64;
+    }
+    if (flags & flag_is_qp) {
+        body = replace_body(body, decode_quoted_printable);
+        stages |= stage_quoted_printable;
+    }
+
+    // 7 Body sniffing, for a whole message that is single-part text only.
+    const bool is_text = flags & flag_is_text;
+    const bool is_multipart = flags & flag_is_multipart;
+    const bool sniffed = top_level && is_text && !is_multipart;
+    const bool text_container = !top_level && is_text && is_multipart;
+    const bool has_jis_escape = (sniffed || text_container) && contains(body, "\x1b$B");
+    if (sniffed) {
+        if (has_jis_escape) {
+            flags |= flag_is_jis;
+            stages |= stage_sniffed_jis;
+        }
+        if (contains(body, "<html>") || contains(body, "<Html>") || contains(body, "<HTML>")) {
+            flags |= flag_is_html;
+            stages |= stage_sniffed_html;
+        }
+    }
+
+    // 8 Conversion from ISO-2022-JP.
+    if ((flags & flag_is_jis) || (text_container && has_jis_escape)) {
+        const std::size_t n = convert_jis_to_sjis(body, body.data(), ctx.japanese_seen);
+        body = body.first(cut_at_zero(byte_view(body.data(), n)).size());
+        stages |= stage_convert;
+    }
+
+    // 9 Tag stripping, the last transform.
+    if (flags & flag_is_html) {
+        body = replace_body(body, strip_tags);
+        stages |= stage_strip_tags;
+    }
+
+    // 10 Emission.
+    if (!boundary) {
+        if (is_text) {
+            append(ctx.out, body);
+            stages |= stage_body;
+        }
+        return finish(flags, stages, true);
+    }
+    const delimiter_scanner scanner(*boundary);
+    std::size_t p = 0;
+    while (p < body.size()) {
+        const delimiter_hit hit = scanner.next(body, p);
+        const std::size_t plain_end = hit.pos == npos ? body.size() : hit.pos;
+        // Preamble, epilogue and the text between sub-parts count only for a
+        // part that is text itself.
+        if (is_text && plain_end > p) {
+            append(ctx.out, byte_view(body.data() + p, plain_end - p));
+            stages |= stage_body;
+        }
+        if (hit.pos == npos) break;
+        p = hit.pos + hit.size;
+        if (hit.kind == delimiter_kind::close_delimiter) continue;
+        // A sub-part runs up to the next delimiter line of either kind; in a
+        // truncated message, to the end of this body.
+        const delimiter_hit end = scanner.next(body, p);
+        const std::size_t e = end.pos == npos ? body.size() : end.pos;
+        walk_part(ctx, body.subspan(p, e - p), false, depth + 1);
+        p = e;
+    }
+    return finish(flags, stages, true);
+}
+
+}  // namespace ngscreen

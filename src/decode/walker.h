@@ -1,0 +1,93 @@
+// walker.h — turns one part of a message, and through recursion every part
+// inside it, into screening text.
+// In: the part's bytes, read up to the span's end or its first zero byte.
+//   The bytes are scratch: body stages decode in place inside them, never
+//   writing outside the part (each stage's output is never longer than its
+//   input), and a sub-part is walked in place inside its parent's body.
+// Out: appended to `ctx.out`; returns the number of bytes appended by this
+//   part and all its sub-parts. The screening text never grows by more bytes
+//   than the part holds.
+// The walk of one part, in this fixed order:
+//   1  split at the first "\n\n": the header is everything up to and
+//      including it, the body the rest (see split_part for parts without one)
+//   2  the whole message appends its header, encoded words decoded
+//   3  content type: "Content-Type:" missing or text/html or text/plain set
+//      is_text (text/html also is_html); multipart/alternative, /related or
+//      /mixed set is_multipart
+//   4  any other type: a sub-part appends its header (encoded words decoded),
+//      the whole message nothing more; no body stage runs
+//   5  base64, quoted-printable, the four ISO-2022-JP charset spellings and
+//      "boundary=" set is_base64, is_qp, is_jis and has_boundary
+//   6  base64 decoding, then quoted-printable decoding
+//   7  the whole message, when it is text and not multipart, is sniffed:
+//      ESC $ B sets is_jis; "<html>", "<Html>" or "<HTML>" sets is_html
+//   8  conversion from ISO-2022-JP (is_jis, or a sub-part that is both text
+//      and multipart whose body holds ESC $ B)
+//   9  tag stripping (is_html)
+//   10 emission: the body of a text part is appended; with a boundary, each
+//      delimiter line starts a sub-part walked by a recursive call and close
+//      delimiter lines are passed over, neither appended
+// Every field test is an exact, case-sensitive search anywhere in the header.
+// Every stage keeps its result up to its first zero byte.
+// Bad input: never fails. Nesting is bounded: a sub-part deeper than
+//   max_walk_depth is appended as it stands, undecoded.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "transform/byte_span.h"
+
+namespace ngscreen {
+
+inline constexpr int max_walk_depth = 100;
+
+// Part flags, one bit each.
+enum part_flag : unsigned {
+    flag_is_text = 1u << 0,
+    flag_is_html = 1u << 1,
+    flag_is_multipart = 1u << 2,
+    flag_is_base64 = 1u << 3,
+    flag_is_qp = 1u << 4,
+    flag_is_jis = 1u << 5,
+    flag_has_boundary = 1u << 6,
+};
+
+// Stages that ran on a part, one bit each.
+enum part_stage : unsigned {
+    stage_header = 1u << 0,          // the header was appended
+    stage_base64 = 1u << 1,
+    stage_quoted_printable = 1u << 2,
+    stage_sniffed_jis = 1u << 3,     // body sniffing found ESC $ B
+    stage_sniffed_html = 1u << 4,    // body sniffing found an <html> tag
+    stage_convert = 1u << 5,
+    stage_strip_tags = 1u << 6,
+    stage_body = 1u << 7,            // body bytes were appended
+    stage_depth_limit = 1u << 8,     // too deep: appended as it stands
+};
+
+// One line of the part tree, for the explain tool.
+struct part_trace {
+    int depth = 0;
+    std::string content_type;  // the header line holding "Content-Type:", if any
+    unsigned flags = 0;
+    unsigned stages = 0;
+    bool recognised = false;
+    std::size_t appended = 0;  // bytes this part and its sub-parts appended
+};
+
+struct walk_context {
+    std::vector<byte>& out;
+    bool japanese_seen = false;
+    std::vector<part_trace>* tree = nullptr;  // filled when not null
+};
+
+std::size_t walk_part(walk_context& ctx, std::span<byte> part, bool top_level, int depth = 0);
+
+// Where a part's header ends. A part holding "\n\n" ends its header right
+// behind the first one. A part without one has, when it begins with "\n",
+// a header of that one line feed and the rest as body (a body part without
+// header fields); otherwise it is all header and its body is empty.
+std::size_t split_part(byte_view part);
+
+}  // namespace ngscreen

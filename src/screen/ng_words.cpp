@@ -1,0 +1,47 @@
+// ng_words.cpp — splitting the list into words, and the verdict.
+#include "screen/ng_words.h"
+
+#include "screen/exit_status.h"
+
+namespace ngscreen {
+
+std::vector<byte_view> parse_ng_words(byte_view list_text) {
+    list_text = cut_at_zero(list_text);
+    std::vector<byte_view> words;
+    std::size_t cursor = 0;
+    while (cursor < list_text.size()) {
+        const void* lf = std::memchr(list_text.data() + cursor, '\n', list_text.size() - cursor);
+        if (!lf) break;  // the last line has no line end: not used
+        const std::size_t nl = static_cast<std::size_t>(static_cast<const byte*>(lf) - list_text.data());
+        // "\r\n" ends the line at its "\r": only the CR right before the LF.
+        const bool crlf = nl > cursor && list_text[nl - 1] == '\r';
+        const std::size_t end = crlf ? nl - 1 : nl;
+        if (end == cursor) break;  // the first empty line ends the list
+        words.push_back(list_text.subspan(cursor, end - cursor));
+        cursor = nl + 1;
+    }
+    return words;
+}
+
+ng_list load_ng_list(std::vector<byte> list_text) {
+    ng_list list;
+    list.text = std::move(list_text);
+    list.words = parse_ng_words(list.text);
+    list.matcher = word_matcher(list.words);
+    return list;
+}
+
+ng_verdict match_ng_words(byte_view screening_text, const ng_list& list, bool japanese_seen,
+                          bool find_first_in_list) {
+    screening_text = cut_at_zero(screening_text);
+    ng_verdict v{japanese_seen ? exit_accept : exit_reject, std::nullopt};
+    if (find_first_in_list) {
+        v.match = list.matcher.first_in_list_order(screening_text);
+        if (v.match) v.verdict = exit_reject;
+    } else if (list.matcher.any_in(screening_text)) {
+        v.verdict = exit_reject;
+    }
+    return v;
+}
+
+}  // namespace ngscreen

@@ -1,0 +1,46 @@
+// ng_words.h — the NG-word list ("NGWORD.txt") and the verdict.
+// List format, read as raw bytes:
+//   one word per line; a line ends at "\n" or at "\r\n", never part of the
+//     word ("ab\r\n" and "ab\n" both give "ab"); a "\r" anywhere else is part
+//     of the word ("a\rb\n" gives the three bytes a CR b; "a\r\r\n" gives a CR);
+//   the word is the line's bytes exactly: spaces, case and a byte-order mark
+//     all count; Japanese words are written in Shift_JIS;
+//   a last line without a line end is not used ("a\nb" gives only "a");
+//   the first empty line ends the list ("a\n\nb\n" gives only "a");
+//   a zero byte ends the list text ("a\nb\0c\n" gives only "a");
+//   a word may have any length.
+// Verdict: 0 (reject) when any word occurs in the screening text; otherwise 1
+//   (accept) when Japanese text was converted, 0 when none was.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "screen/word_matcher.h"
+#include "transform/byte_span.h"
+
+namespace ngscreen {
+
+struct ng_list {
+    std::vector<byte> text;        // the list file's bytes
+    std::vector<byte_view> words;  // word i is line i + 1 of the file
+    word_matcher matcher;
+};
+
+// The words of a list text, in file order.
+std::vector<byte_view> parse_ng_words(byte_view list_text);
+
+ng_list load_ng_list(std::vector<byte> list_text);
+
+struct ng_verdict {
+    int verdict;                      // 0 reject, 1 accept
+    std::optional<word_match> match;  // the first word in list order, when asked
+};
+
+// `find_first_in_list`: also tell which word of the list (the first one that
+// occurs) matched and where; without it, the search stops at the first
+// occurrence of any word. The verdict is the same either way.
+ng_verdict match_ng_words(byte_view screening_text, const ng_list& list, bool japanese_seen,
+                          bool find_first_in_list = false);
+
+}  // namespace ngscreen

@@ -1,0 +1,23 @@
+// run_screening.cpp — the driver: arguments, list, message, walk, verdict.
+#include "screen/run_screening.h"
+
+#include "screen/exit_status.h"
+#include "screen/file_load.h"
+#include "screen/lead_byte.h"
+#include "screen/program_path.h"
+#include "screen/screen.h"
+
+namespace ngscreen {
+
+int run_screening(int argc, const char* const* argv) {
+    if (argc != 2 || argv[1] == nullptr) return exit_cannot_screen;
+    const char* self = argv[0] ? argv[0] : "";
+    std::optional<std::vector<byte>> list_text = load_file(ng_list_path(self, is_system_lead_byte));
+    if (!list_text) return exit_cannot_screen;
+    const ng_list list = load_ng_list(std::move(*list_text));
+    std::optional<std::vector<byte>> message = load_file(argv[1]);
+    if (!message) return exit_cannot_screen;
+    return screen_message(*message, list).verdict;
+}
+
+}  // namespace ngscreen

@@ -1,0 +1,19 @@
+// screen.cpp — one walk and one search.
+#include "screen/screen.h"
+
+namespace ngscreen {
+
+screen_result screen_message(std::span<byte> message, const ng_list& list, const screen_options& options) {
+    screen_result result;
+    // The walk never appends more bytes than the message holds.
+    result.text.reserve(message.size() + 1);
+    walk_context ctx{result.text, false, options.want_tree ? &result.tree : nullptr};
+    result.walk_count = walk_part(ctx, message, true, 0);
+    result.japanese_seen = ctx.japanese_seen;
+    const ng_verdict v = match_ng_words(result.text, list, ctx.japanese_seen, options.find_first_in_list);
+    result.verdict = v.verdict;
+    result.match = v.match;
+    return result;
+}
+
+}  // namespace ngscreen

@@ -1,0 +1,37 @@
+// screen.h — the core's one entry: screen a message held in memory against a
+// loaded word list. The filter and the explain tool both call it, so they can
+// never disagree. Nothing is kept between calls: one process may screen any
+// number of messages, from any number of threads.
+// In: the message's bytes (read up to the first zero byte); they are used as
+//   scratch by the walk and come back changed.
+// Out: the screening text, the verdict (0 reject, 1 accept), whether Japanese
+//   text was converted, the number of bytes the walk appended (always the
+//   screening text's length), and on request the first matching word of the
+//   list with its offset, and the part tree.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "decode/walker.h"
+#include "screen/ng_words.h"
+
+namespace ngscreen {
+
+struct screen_options {
+    bool find_first_in_list = false;  // which word matched, not only whether
+    bool want_tree = false;
+};
+
+struct screen_result {
+    std::vector<byte> text;
+    int verdict = 0;
+    bool japanese_seen = false;
+    std::size_t walk_count = 0;
+    std::optional<word_match> match;
+    std::vector<part_trace> tree;
+};
+
+screen_result screen_message(std::span<byte> message, const ng_list& list, const screen_options& options = {});
+
+}  // namespace ngscreen

@@ -1,0 +1,67 @@
+// test_support.h — helpers every test file shares: readable byte dumps,
+// temporary folders, running the real binaries, and fixture paths.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "transform/byte_span.h"
+
+namespace ngscreen::testing {
+
+// Bytes shown so that a failure is readable: printable ASCII as it is,
+// everything else as \xHH.
+std::string escaped(byte_view bytes);
+inline std::string escaped(std::string_view s) { return escaped(as_bytes(s)); }
+std::string hex(byte_view bytes);
+
+std::vector<byte> to_bytes(std::string_view s);
+std::string to_string(byte_view bytes);
+
+// "82 A0 41" -> the three bytes.
+std::string from_hex(std::string_view hex_text);
+
+// The text a Unicode string has in ISO-2022-JP or Shift_JIS, through iconv.
+std::string iconv_convert(std::string_view text, const char* from, const char* to);
+inline std::string to_jis(std::string_view utf8) { return iconv_convert(utf8, "UTF-8", "ISO-2022-JP"); }
+inline std::string to_sjis(std::string_view utf8) { return iconv_convert(utf8, "UTF-8", "SHIFT_JIS"); }
+std::string base64_encode(std::string_view bytes);
+
+void write_file(const std::filesystem::path& path, std::string_view bytes);
+std::string read_file(const std::filesystem::path& path);
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class temp_dir {
+public:
+    temp_dir();
+    ~temp_dir();
+    temp_dir(const temp_dir&) = delete;
+    temp_dir& operator=(const temp_dir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct run_result {
+    int status = -1;  // exit status, or -1 when the program did not exit normally
+    std::string out, err;
+};
+
+// Runs `argv[0]` as found by path, `argv` as its whole argument vector
+// (argv[0] as given, so the program sees the name it was started under),
+// in folder `cwd`, standard input from `stdin_path` (or /dev/null).
+run_result run_program(const std::string& executable, const std::vector<std::string>& argv,
+                       const std::filesystem::path& cwd, const std::string& stdin_path = "/dev/null");
+
+std::filesystem::path filter_binary();
+std::filesystem::path source_dir();
+std::filesystem::path fixtures_dir();
+// The shared corpus of real messages, or nothing when it is not there.
+std::optional<std::filesystem::path> corpus_dir();
+
+}  // namespace ngscreen::testing
