@@ -1,0 +1,77 @@
+// multipart_fuzz.cc — the delimiter scanner and the walk of multipart bodies
+// with any boundary (hyphens, repeats, the empty one), against a plain
+// position-by-position comparison and the reference walk.
+// Input: the first byte gives the boundary's length (0 to 31) and the header
+// form, the next bytes the boundary, the rest the body.
+#include "decode/multipart.h"
+#include "decode/walker.h"
+#include "fuzz_check.h"
+#include "reference.h"
+
+using namespace ngscreen;
+
+namespace {
+
+// Headers that reach the delimiter handling in different ways: a plain
+// container, a container that is text itself (preamble and epilogue kept),
+// a base64 container (cut after decoding) and a text part with a boundary.
+const char* const header_forms[] = {
+    "Content-Type: multipart/mixed; boundary=\"%\"\n\n",
+    "Content-Type: text/plain\nContent-Type: multipart/alternative; boundary=\"%\"\n\n",
+    "Content-Type: multipart/related; boundary=\"%\"\nContent-Transfer-Encoding: base64\n\n",
+    "Content-Type: text/plain; charset=ISO-2022-JP; boundary=\"%\"\n\n",
+};
+
+std::string make_header(const char* form, const std::string& boundary) {
+    std::string h = form;
+    h.replace(h.find('%'), 1, boundary);
+    return h;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The plain search below restarts at every position: quadratic, so the
+    // input stays below 16 KB.
+    if (size < 1 || size > 16 * 1024) return 0;
+    const std::size_t boundary_size = std::min<std::size_t>(data[0] % 32, size - 1);
+    const char* form = header_forms[(data[0] >> 5) % 4];
+    std::string boundary(reinterpret_cast<const char*>(data + 1), boundary_size);
+    const std::string body(reinterpret_cast<const char*>(data + 1 + boundary_size), size - 1 - boundary_size);
+
+    // The scanner alone, from every position at which it may be asked.
+    const std::string delimiter = "--" + boundary + "\n", close_delimiter = "--" + boundary + "--\n";
+    const delimiter_scanner scanner(as_bytes(boundary));
+    const byte_view body_bytes = as_bytes(body);
+    for (std::size_t from = 0; from <= body.size();) {
+        const delimiter_hit hit = scanner.next(body_bytes, from);
+        std::size_t expected = npos;
+        bool closing = false;
+        for (std::size_t p = from; p < body.size() && expected == npos; ++p) {
+            if (body.compare(p, close_delimiter.size(), close_delimiter) == 0) expected = p, closing = true;
+            else if (body.compare(p, delimiter.size(), delimiter) == 0) expected = p;
+        }
+        FUZZ_CHECK(hit.pos == expected, "delimiter found at another position");
+        if (hit.pos == npos) break;
+        FUZZ_CHECK((hit.kind == delimiter_kind::close_delimiter) == closing, "delimiter of the other kind");
+        FUZZ_CHECK(hit.size == (closing ? close_delimiter : delimiter).size(), "delimiter size");
+        from = hit.pos + 1;
+    }
+
+    // The whole walk of a container with this boundary. A boundary holding a
+    // quote or a line end is read differently from the header, which both
+    // walks must agree on as well.
+    const std::string message = make_header(form, boundary) + body;
+    std::vector<byte> part(message.begin(), message.end());
+    std::vector<byte> out;
+    walk_context ctx{out};
+    const std::size_t count = walk_part(ctx, part, true);
+    FUZZ_CHECK(count == out.size(), "walk result differs from the bytes appended");
+    FUZZ_CHECK(out.size() <= cut_at_zero(as_bytes(message)).size(), "screening text longer than the message");
+
+    reference::walk_state st;
+    reference::walk(st, message, true, 0);
+    FUZZ_CHECK(fuzz::as_text(out) == st.out, "walk differs from the reference");
+    FUZZ_CHECK(ctx.japanese_seen == st.japanese_seen, "japanese_seen differs from the reference");
+    return 0;
+}

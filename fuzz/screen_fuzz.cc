@@ -1,0 +1,74 @@
+// screen_fuzz.cc — the whole screening of a message against a word list,
+// both cut from one input: the message is everything before the first
+// 0xFF 0x00 pair, the list everything after it. An input without the pair is
+// all message, screened against a small list of ASCII, Shift_JIS and
+// markup words.
+// Checked on every input: the walk's result equals the screening text's
+// length; the text is never longer than the message (up to its first zero
+// byte); the verdict is 0 or 1; a second run gives the same text and
+// verdict; the text equals the reference walk's, and the verdict and first
+// word in list order equal one plain search per word.
+#include <cstring>
+
+#include "fuzz_check.h"
+#include "reference.h"
+#include "screen/ng_words.h"
+#include "screen/screen.h"
+
+using namespace ngscreen;
+
+namespace {
+
+const std::string default_list =
+    "viagra\n"
+    "\x96\xa2\x8f\xb3\x91\xf8\n"  // a Shift_JIS word
+    "\x82\xa0\n"
+    "<b>\n"
+    "--\n"
+    "=?\n";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The reference walk copies every part at every level and compares
+    // delimiters byte by byte: quadratic at worst, so inputs stay below 64 KB.
+    if (size > 64 * 1024) return 0;
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::size_t marker = input.find(std::string("\xFF\x00", 2));
+    const std::string message_text = marker == std::string::npos ? input : input.substr(0, marker);
+    const std::string list_text = marker == std::string::npos ? default_list : input.substr(marker + 2);
+
+    const ng_list list = load_ng_list(fuzz::as_vector(list_text));
+    std::vector<byte> message = fuzz::as_vector(message_text);
+    const screen_result r = screen_message(message, list, {true, true});
+
+    FUZZ_CHECK(r.walk_count == r.text.size(), "walk result differs from the screening text's length");
+    FUZZ_CHECK(r.text.size() <= cut_at_zero(as_bytes(message_text)).size(), "screening text longer than the message");
+    FUZZ_CHECK(r.verdict == 0 || r.verdict == 1, "verdict other than 0 or 1");
+    FUZZ_CHECK(!r.tree.empty() && r.tree[0].appended == r.walk_count, "part tree disagrees with the walk");
+
+    // Again, on a fresh copy and without the extras: the same answer.
+    std::vector<byte> again = fuzz::as_vector(message_text);
+    const screen_result r2 = screen_message(again, list);
+    FUZZ_CHECK(r2.text == r.text, "a second run gives another screening text");
+    FUZZ_CHECK(r2.verdict == r.verdict && r2.japanese_seen == r.japanese_seen, "a second run gives another verdict");
+
+    reference::walk_state st;
+    reference::walk(st, message_text, true, 0);
+    FUZZ_CHECK(fuzz::as_text(r.text) == st.out, "screening text differs from the reference walk");
+    FUZZ_CHECK(r.japanese_seen == st.japanese_seen, "japanese_seen differs from the reference walk");
+
+    const std::vector<std::string> words = reference::list_words(list_text);
+    FUZZ_CHECK(words.size() == list.words.size(), "list splits into another number of words");
+    for (std::size_t i = 0; i < words.size(); ++i)
+        FUZZ_CHECK(fuzz::as_text(list.words[i]) == words[i], "list word differs");
+    const reference::first_word first = reference::first_in_list(st.out, words);
+    const int expected_verdict = first.index >= 0 ? 0 : (st.japanese_seen ? 1 : 0);
+    FUZZ_CHECK(r.verdict == expected_verdict, "verdict differs from one search per word");
+    FUZZ_CHECK(r.match.has_value() == (first.index >= 0), "first word found differs");
+    if (r.match) {
+        FUZZ_CHECK(static_cast<long>(r.match->word) == first.index, "another word reported first");
+        FUZZ_CHECK(r.match->offset == first.offset, "first word reported at another offset");
+    }
+    return 0;
+}
