@@ -1,0 +1,65 @@
+# install.cmake — what `cmake --install` puts where.
+#
+# The filter looks for NGWORD.txt in the folder of its own path as invoked, so
+# it cannot live in bin/ behind a symlink (it would look for bin/NGWORD.txt).
+# It gets a folder of its own instead, holding the program and its list:
+#
+#   <prefix>/libexec/ngscreen/ngscreen            the filter
+#   <prefix>/libexec/ngscreen/ngscreen-explain    the companion tool, when built
+#   <prefix>/libexec/ngscreen/NGWORD.txt          the list (kept on reinstall)
+#   <prefix>/libexec/ngscreen/NGWORD.txt.sample   the sample list (replaced)
+#   <prefix>/share/man/man1/ngscreen.1, ngscreen-explain.1
+#   <prefix>/share/doc/ngscreen/                  mail-delivery.md, examples/
+#
+# NGSCREEN_INSTALL_DIR moves the program folder: a path relative to the prefix
+# (the default) or an absolute one such as /opt/ngscreen.
+#
+# The list is the one file a user edits, so a reinstall must not undo those
+# edits: the sample is always installed as NGWORD.txt.sample, and copied to
+# NGWORD.txt only when no NGWORD.txt is there yet. That copy is made by install
+# code rather than an install rule, so it stays out of install_manifest.txt and
+# removing the files listed there leaves the user's list alone.
+
+include(GNUInstallDirs)
+
+set(NGSCREEN_INSTALL_DIR "${CMAKE_INSTALL_LIBEXECDIR}/ngscreen" CACHE STRING
+    "Folder for the filter and its NGWORD.txt, relative to the install prefix or absolute")
+
+install(TARGETS ngscreen RUNTIME DESTINATION "${NGSCREEN_INSTALL_DIR}")
+install(FILES "${PROJECT_SOURCE_DIR}/examples/NGWORD.txt"
+        DESTINATION "${NGSCREEN_INSTALL_DIR}" RENAME NGWORD.txt.sample)
+install(CODE "set(ngscreen_list_folder \"${NGSCREEN_INSTALL_DIR}\")")
+install(CODE [[
+  if(NOT IS_ABSOLUTE "${ngscreen_list_folder}")
+    set(ngscreen_list_folder "${CMAKE_INSTALL_PREFIX}/${ngscreen_list_folder}")
+  endif()
+  set(ngscreen_list_folder "$ENV{DESTDIR}${ngscreen_list_folder}")
+  if(EXISTS "${ngscreen_list_folder}/NGWORD.txt")
+    message(STATUS "Keeping: ${ngscreen_list_folder}/NGWORD.txt")
+  else()
+    message(STATUS "Installing: ${ngscreen_list_folder}/NGWORD.txt (from NGWORD.txt.sample)")
+    configure_file("${ngscreen_list_folder}/NGWORD.txt.sample"
+                   "${ngscreen_list_folder}/NGWORD.txt" COPYONLY)
+  endif()
+]])
+
+install(FILES "${PROJECT_SOURCE_DIR}/man/ngscreen.1"
+        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${PROJECT_SOURCE_DIR}/docs/mail-delivery.md"
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+install(FILES "${PROJECT_SOURCE_DIR}/contrib/procmailrc"
+              "${PROJECT_SOURCE_DIR}/contrib/maildrop.filter"
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}/examples")
+
+# The explain tool is defined in tools/, which is added after this file is
+# read, so whether it exists is only known once the top-level folder has been
+# processed whole. The check is deferred to that point; tools/ itself needs no
+# install rule for it.
+function(ngscreen_install_explain)
+  if(TARGET ngscreen-explain)
+    install(TARGETS ngscreen-explain RUNTIME DESTINATION "${NGSCREEN_INSTALL_DIR}")
+    install(FILES "${PROJECT_SOURCE_DIR}/man/ngscreen-explain.1"
+            DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+  endif()
+endfunction()
+cmake_language(DEFER CALL ngscreen_install_explain)

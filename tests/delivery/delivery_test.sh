@@ -1,0 +1,350 @@
+#!/usr/bin/env bash
+# delivery_test.sh — end-to-end checks of the installed filter.
+#
+#   delivery_test.sh install  OPTIONS   the install layout and the list kept
+#                                        on reinstall
+#   delivery_test.sh procmail OPTIONS --agent PATH
+#   delivery_test.sh maildrop OPTIONS --agent PATH
+#                                        the contrib/ recipe, run by the real
+#                                        agent, files each message into the
+#                                        Maildir folder its verdict names
+# OPTIONS: --source-dir DIR --build-dir DIR --filter BUILT_NGSCREEN
+#          --install-dir DIR_UNDER_PREFIX [--explain BUILT_NGSCREEN_EXPLAIN]
+#
+# Every run installs the build into a fresh temporary prefix with
+# `cmake --install` and screens with the installed copy, so the layout that a
+# user gets is the one under test. Nothing outside the temporary folder is
+# written. Exit 0 pass, 1 fail, 77 skipped.
+set -uo pipefail
+
+mode=${1:?mode: install, procmail or maildrop}
+shift
+source_dir='' build_dir='' built_filter='' install_rel='' built_explain='' agent=''
+while [ $# -gt 0 ]; do
+    case $1 in
+        --source-dir) source_dir=$2 ;;
+        --build-dir) build_dir=$2 ;;
+        --filter) built_filter=$2 ;;
+        --install-dir) install_rel=$2 ;;
+        --explain) built_explain=$2 ;;
+        --agent) agent=$2 ;;
+        *) echo "unknown option $1" >&2; exit 2 ;;
+    esac
+    shift 2
+done
+
+case $install_rel in
+    '') echo "no --install-dir given" >&2; exit 2 ;;
+    /*) echo "SKIP: install folder $install_rel is absolute; a test install would leave the temporary prefix"
+        exit 77 ;;
+esac
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/ngscreen-delivery.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+dir=$prefix/$install_rel      # the installed program folder
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+install_into() {  # install_into PREFIX [env assignments...] — quiet unless it fails
+    local to=$1
+    shift
+    if ! env "$@" cmake --install "$build_dir" --prefix "$to" >"$work/install.log" 2>&1; then
+        cat "$work/install.log"
+        echo "FAIL: cmake --install into $to"
+        exit 1
+    fi
+}
+
+finish() {
+    if [ "$failures" -ne 0 ]; then
+        echo "$mode: $failures check(s) failed"
+        exit 1
+    fi
+    echo "$mode: all checks passed"
+    exit 0
+}
+
+# ---------------------------------------------------------------------------
+# Messages. Japanese text is written in ISO-2022-JP as mail carries it; the NG
+# word used is one of examples/NGWORD.txt (出会い系).
+
+jis() { printf '%s' "$1" | iconv -f UTF-8 -t ISO-2022-JP; }
+subject_word() { printf '=?ISO-2022-JP?B?%s?=' "$(jis "$1" | base64 -w0)"; }
+
+# A binary attachment larger than a pipe's buffer, so the filter only sees the
+# text part that follows it when it reads its standard input to the end.
+attachment() { yes 'attachment bytes 0123456789' | head -c 300000 | base64 -w 76; }
+
+multipart_message() {  # multipart_message ID TEXT
+    local boundary="==ngscreen-test-$1"
+    printf 'From: sender@example.jp\nTo: staff@example.jp\nSubject: report %s\n' "$1"
+    printf 'Message-ID: <%s@example.jp>\nMIME-Version: 1.0\n' "$1"
+    printf 'Content-Type: multipart/mixed; boundary="%s"\n\n' "$boundary"
+    printf 'This is a multi-part message in MIME format.\n'
+    printf -- '--%s\nContent-Type: application/octet-stream; name="data.bin"\n' "$boundary"
+    printf 'Content-Transfer-Encoding: base64\nContent-Disposition: attachment; filename="data.bin"\n\n'
+    attachment
+    printf -- '--%s\nContent-Type: text/plain; charset=ISO-2022-JP\n' "$boundary"
+    printf 'Content-Transfer-Encoding: base64\n\n'
+    jis "$2" | base64 -w 76
+    printf -- '--%s--\n' "$boundary"
+}
+
+make_messages() {  # fills $work/messages and the table of expected folders
+    local m=$work/messages
+    mkdir -p "$m"
+    cp "$source_dir/examples/clean-japanese.eml" "$m/clean-japanese.eml"
+    cp "$source_dir/examples/ng-word-japanese.eml" "$m/ng-word-subject.eml"
+    cp "$source_dir/examples/english.eml" "$m/english.eml"
+    # Japanese subject, NG word in the body only: screened on the header
+    # alone, it would pass.
+    {
+        printf 'From: sender@example.jp\nTo: staff@example.jp\nSubject: %s\n' "$(subject_word 'ご案内')"
+        printf 'Message-ID: <body-ng@example.jp>\nMIME-Version: 1.0\n'
+        printf 'Content-Type: text/plain; charset=ISO-2022-JP\n\n'
+        jis $'新しい出会い系サイトのご案内です。\n'
+    } >"$m/ng-word-body.eml"
+    # Plain subject, Japanese in the body only: screened on the header alone,
+    # it would have no Japanese text and be rejected.
+    {
+        printf 'From: sender@example.jp\nTo: staff@example.jp\nSubject: minutes\n'
+        printf 'Message-ID: <body-clean@example.jp>\nMIME-Version: 1.0\n'
+        printf 'Content-Type: text/plain; charset=ISO-2022-JP\n\n'
+        jis $'本日の会議の議事録をお送りします。\n'
+    } >"$m/japanese-body-only.eml"
+    multipart_message attachment-clean $'添付の資料をご確認ください。\n' >"$m/multipart-clean.eml"
+    multipart_message attachment-ng $'出会い系の資料を添付します。\n' >"$m/multipart-ng.eml"
+
+    # name → folder its verdict sends it to
+    expected=(
+        clean-japanese.eml inbox
+        ng-word-subject.eml junk
+        english.eml junk
+        ng-word-body.eml junk
+        japanese-body-only.eml inbox
+        multipart-clean.eml inbox
+        multipart-ng.eml junk
+    )
+}
+
+# ---------------------------------------------------------------------------
+# install: the layout, the installed filter finding its own list, and a
+# reinstall that keeps an edited list.
+
+check_install() {
+    install_into "$prefix"
+    local f
+    for f in ngscreen NGWORD.txt NGWORD.txt.sample; do
+        [ -f "$dir/$f" ] || fail "$dir/$f not installed"
+    done
+    # The delivery agent runs the filter as the receiving user, not as the
+    # one who installed it.
+    local mode_of
+    mode_of=$(stat -c %a "$dir/ngscreen")
+    [ $((8#$mode_of & 8#005)) -eq 5 ] || fail "installed ngscreen has mode $mode_of: others cannot run it"
+    mode_of=$(stat -c %a "$dir/NGWORD.txt")
+    [ $((8#$mode_of & 8#004)) -eq 4 ] || fail "installed NGWORD.txt has mode $mode_of: others cannot read it"
+    cmp -s "$dir/ngscreen" "$built_filter" || fail "installed ngscreen differs from the build's"
+    cmp -s "$dir/NGWORD.txt" "$source_dir/examples/NGWORD.txt" || fail "NGWORD.txt is not the sample list"
+    cmp -s "$dir/NGWORD.txt.sample" "$source_dir/examples/NGWORD.txt" || fail "NGWORD.txt.sample is not the sample list"
+    for f in share/man/man1/ngscreen.1 share/doc/ngscreen/mail-delivery.md \
+             share/doc/ngscreen/examples/procmailrc share/doc/ngscreen/examples/maildrop.filter; do
+        [ -f "$prefix/$f" ] || fail "$f not installed"
+    done
+    if [ -n "$built_explain" ]; then
+        cmp -s "$dir/ngscreen-explain" "$built_explain" || fail "ngscreen-explain not installed beside the filter"
+        [ -f "$prefix/share/man/man1/ngscreen-explain.1" ] || fail "ngscreen-explain.1 not installed"
+    fi
+
+    # The installed filter, started by its full path from another folder,
+    # reads the list beside it.
+    local status
+    (cd / && "$dir/ngscreen" "$source_dir/examples/clean-japanese.eml"); status=$?
+    [ "$status" -eq 1 ] || fail "installed filter: clean-japanese.eml gave $status, want 1 (accept)"
+    (cd / && "$dir/ngscreen" "$source_dir/examples/ng-word-japanese.eml"); status=$?
+    [ "$status" -eq 0 ] || fail "installed filter: ng-word-japanese.eml gave $status, want 0 (reject)"
+
+    # An edited list survives a reinstall and is the one the filter uses; the
+    # sample is refreshed.
+    local edited=$work/edited-list
+    { cat "$source_dir/examples/NGWORD.txt"; printf '%s\n' "$(printf '会議' | iconv -f UTF-8 -t SHIFT_JIS)"; } >"$edited"
+    cp "$edited" "$dir/NGWORD.txt"
+    printf 'stale\n' >"$dir/NGWORD.txt.sample"
+    install_into "$prefix"
+    cmp -s "$dir/NGWORD.txt" "$edited" || fail "reinstall replaced an edited NGWORD.txt"
+    cmp -s "$dir/NGWORD.txt.sample" "$source_dir/examples/NGWORD.txt" || fail "reinstall did not refresh NGWORD.txt.sample"
+    grep -q 'Keeping: .*NGWORD.txt' "$work/install.log" || fail "reinstall did not say it kept NGWORD.txt"
+    # clean-japanese.eml is about a meeting (会議): the edited list rejects it.
+    (cd / && "$dir/ngscreen" "$source_dir/examples/clean-japanese.eml"); status=$?
+    [ "$status" -eq 0 ] || fail "installed filter ignores the edited list beside it (status $status, want 0)"
+
+    # Staged install (packaging): everything, the list included, lands under
+    # DESTDIR and nothing under the prefix itself.
+    local stage=$work/stage staged_prefix=$work/not-here
+    install_into "$staged_prefix" "DESTDIR=$stage"
+    for f in ngscreen NGWORD.txt NGWORD.txt.sample; do
+        [ -f "$stage$staged_prefix/$install_rel/$f" ] || fail "DESTDIR install: $f missing under the stage"
+    done
+    [ ! -e "$staged_prefix" ] || fail "DESTDIR install wrote into the prefix itself"
+    finish
+}
+
+# ---------------------------------------------------------------------------
+# Deliveries. Each agent runs with a test rcfile that sets the Maildir and the
+# filter's path and then takes in the recipe from contrib/ unchanged.
+
+maildir=$work/Maildir
+
+write_procmail_rc() {  # write_procmail_rc FILTER
+    cat >"$work/rc" <<EOF
+SHELL=/bin/sh
+ORGMAIL=$work/spool
+MAILDIR=$maildir/
+DEFAULT=\$MAILDIR
+LOGFILE=$work/agent.log
+NGSCREEN=$1
+INCLUDERC=$source_dir/contrib/procmailrc
+EOF
+}
+
+write_maildrop_filter() {  # write_maildrop_filter FILTER
+    cat >"$work/rc" <<EOF
+DEFAULT="$maildir"
+NGSCREEN="$1"
+NGSCREEN_JUNK="$maildir/.Junk"
+include "$source_dir/contrib/maildrop.filter"
+EOF
+    chmod 600 "$work/rc"  # maildrop refuses a filter file others can read
+}
+
+fresh_maildir() {
+    rm -rf "$maildir"
+    mkdir -p "$maildir"/{cur,new,tmp}
+    # procmail makes a missing folder itself; maildrop needs it made first.
+    if [ "$mode" = maildrop ]; then
+        mkdir -p "$maildir"/.Junk/{cur,new,tmp}
+    fi
+}
+
+write_rc() {
+    if [ "$mode" = procmail ]; then write_procmail_rc "$1"; else write_maildrop_filter "$1"; fi
+}
+
+deliver() {  # deliver MESSAGE — runs the agent as a mail system would; its status in $agent_status
+    env -i HOME="$work" PATH=/usr/bin:/bin LOGNAME="$(id -un)" \
+        "$agent" "$work/rc" <"$1" >>"$work/agent.out" 2>&1
+    agent_status=$?
+}
+
+folder_of() {  # the folder (inbox, junk) holding a copy of MESSAGE, one word per copy
+    local f
+    for f in "$maildir"/new/* "$maildir"/cur/*; do
+        [ -f "$f" ] && cmp -s "$f" "$1" && echo inbox
+    done
+    for f in "$maildir"/.Junk/new/* "$maildir"/.Junk/cur/*; do
+        [ -f "$f" ] && cmp -s "$f" "$1" && echo junk
+    done
+}
+
+delivered_files() {  # every file in the Maildir, its folders included
+    find "$maildir" -type f | wc -l
+}
+
+show_state() {
+    echo "--- Maildir:"
+    (cd "$maildir" && find . -type f | sort)
+    echo "--- agent output:"
+    cat "$work/agent.out" 2>/dev/null
+    [ -f "$work/agent.log" ] && { echo "--- agent log:"; cat "$work/agent.log"; }
+}
+
+check_deliveries() {
+    [ -n "$agent" ] || { echo "no --agent given" >&2; exit 2; }
+    install_into "$prefix"
+    make_messages
+    local filter=$dir/ngscreen i name want status got
+
+    # The recipe needs the filter's verdicts to be the expected ones: check
+    # them directly first, so a failure below is the recipe's.
+    for ((i = 0; i < ${#expected[@]}; i += 2)); do
+        name=${expected[i]} want=${expected[i + 1]}
+        "$filter" "$work/messages/$name"; status=$?
+        case $want:$status in
+            inbox:1 | junk:0) ;;
+            *) fail "filter alone: $name gave status $status, expected $want"; finish ;;
+        esac
+    done
+
+    # Each message lands once, unchanged, in the folder its verdict names.
+    fresh_maildir
+    write_rc "$filter"
+    for ((i = 0; i < ${#expected[@]}; i += 2)); do
+        name=${expected[i]} want=${expected[i + 1]}
+        deliver "$work/messages/$name"
+        [ "$agent_status" -eq 0 ] || fail "$name: $mode exited $agent_status, want 0"
+        got=$(folder_of "$work/messages/$name" | tr '\n' ' ')
+        [ "$got" = "$want " ] || fail "$name: found in [${got% }], want exactly one copy in $want"
+    done
+    local count
+    count=$(delivered_files)
+    [ "$count" -eq $((${#expected[@]} / 2)) ] || fail "$count files in the Maildir for $((${#expected[@]} / 2)) messages"
+    if [ "$mode" = procmail ] && [ -e "$work/spool" ]; then
+        fail "procmail fell back to the spool file"
+    fi
+    [ "$failures" -eq 0 ] || show_state
+
+    # A filter that cannot screen (its list is gone) exits 1: mail goes to the
+    # inbox, never lost and never junked.
+    fresh_maildir
+    : >"$work/agent.out"
+    mv "$dir/NGWORD.txt" "$dir/NGWORD.txt.away"
+    for name in english.eml ng-word-subject.eml; do
+        deliver "$work/messages/$name"
+        [ "$agent_status" -eq 0 ] || fail "no list, $name: $mode exited $agent_status, want 0"
+        got=$(folder_of "$work/messages/$name" | tr '\n' ' ')
+        [ "$got" = "inbox " ] || fail "no list, $name: found in [${got% }], want exactly one copy in inbox"
+    done
+    mv "$dir/NGWORD.txt.away" "$dir/NGWORD.txt"
+
+    # maildrop with no Junk folder yet: a rejected message stays queued (75)
+    # rather than going into a mailbox file of the folder's name.
+    if [ "$mode" = maildrop ]; then
+        fresh_maildir
+        : >"$work/agent.out"
+        rm -rf "$maildir/.Junk"
+        deliver "$work/messages/english.eml"
+        [ "$agent_status" -eq 75 ] || fail "no Junk folder: maildrop exited $agent_status, want 75"
+        [ ! -e "$maildir/.Junk" ] || fail "no Junk folder: maildrop wrote a mailbox file .Junk in its place"
+        count=$(delivered_files)
+        [ "$count" -eq 0 ] || fail "no Junk folder: $count message(s) delivered, want none"
+    fi
+
+    # Temporary failure: a stand-in for the filter that exits 75, once after
+    # reading the message and once without reading it. The agent must exit 75
+    # and deliver nothing, so that the mail system keeps the message and tries
+    # again later.
+    local fake
+    for fake in 'cat >/dev/null; exit 75' 'exit 75'; do
+        fresh_maildir
+        : >"$work/agent.out"
+        printf '#!/bin/sh\n%s\n' "$fake" >"$work/fake-ngscreen"
+        chmod +x "$work/fake-ngscreen"
+        write_rc "$work/fake-ngscreen"
+        deliver "$work/messages/clean-japanese.eml"
+        [ "$agent_status" -eq 75 ] || fail "filter status 75 ($fake): $mode exited $agent_status, want 75"
+        count=$(delivered_files)
+        [ "$count" -eq 0 ] || { fail "filter status 75 ($fake): $count message(s) delivered, want none"; show_state; }
+    done
+    finish
+}
+
+case $mode in
+    install) check_install ;;
+    procmail | maildrop) check_deliveries ;;
+    *) echo "unknown mode $mode" >&2; exit 2 ;;
+esac
