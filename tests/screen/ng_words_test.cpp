@@ -1,0 +1,113 @@
+// Tests src/screen/ng_words.cpp: the list format (line ends, carriage
+// returns inside words, the unused last line, the empty line and the zero
+// byte that end the list) and the verdict table.
+#include <gtest/gtest.h>
+
+#include "screen/ng_words.h"
+#include "support/test_support.h"
+
+namespace ngscreen {
+namespace {
+
+using testing::escaped;
+
+std::vector<std::string> words_of(std::string_view list) {
+    std::vector<std::string> words;
+    for (const byte_view w : parse_ng_words(as_bytes(list))) words.emplace_back(as_chars(w));
+    return words;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string s;
+    for (const std::string& w : words) s += "[" + escaped(w) + "]";
+    return s;
+}
+
+struct row {
+    const char* name;
+    std::string list;
+    std::vector<std::string> words;
+};
+
+TEST(NgList, FormatTable) {
+    using namespace std::string_literals;
+    const row rows[] = {
+        {"lf lines", "ab\ncd\n", {"ab", "cd"}},
+        {"crlf lines", "ab\r\ncd\r\n", {"ab", "cd"}},
+        {"mixed line ends", "ab\r\ncd\nef\r\n", {"ab", "cd", "ef"}},
+        {"last line without line end unused", "ab\ncd", {"ab"}},
+        {"only line without line end", "ab", {}},
+        {"empty file", "", {}},
+        {"empty line ends the list", "ab\n\ncd\n", {"ab"}},
+        {"empty crlf line ends the list", "ab\r\n\r\ncd\r\n", {"ab"}},
+        {"starts with an empty line", "\nab\n", {}},
+        {"only crlf", "\r\n", {}},
+        {"carriage return inside", "ab\rc\n", {"ab\rc"}},
+        {"two carriage returns", "ab\r\r\n", {"ab\r"}},
+        {"lone carriage return line", "\r\r\nab\n", {"\r", "ab"}},
+        {"spaces and tabs count", " ab\t\n", {" ab\t"}},
+        {"byte-order mark is part of the word", "\xEF\xBB\xBF" "ab\n", {"\xEF\xBB\xBF" "ab"}},
+        {"zero byte ends the list", "ab\ncd\0ef\ngh\n"s, {"ab"}},
+        {"zero byte at start", "\0ab\n"s, {}},
+        {"shift_jis words", "\x96\xA2\x8F\xB3\x91\xF8\n", {"\x96\xA2\x8F\xB3\x91\xF8"}},
+        {"long word kept whole", std::string(300, 'w') + "\n", {std::string(300, 'w')}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.list));
+        EXPECT_EQ(joined(words_of(r.list)), joined(r.words));
+    }
+}
+
+struct verdict_row {
+    const char* name;
+    std::string list, text;
+    bool japanese_seen;
+    int verdict;
+};
+
+TEST(NgVerdict, Table) {
+    const verdict_row rows[] = {
+        {"word found", "spam\n", "buy spam now", true, 0},
+        {"word found without japanese", "spam\n", "buy spam now", false, 0},
+        {"no word, japanese", "spam\n", "hello", true, 1},
+        {"no word, no japanese", "spam\n", "hello", false, 0},
+        {"case counts", "Spam\n", "spam", true, 1},
+        {"empty list rests on japanese", "", "spam", true, 1},
+        {"empty list, no japanese", "", "spam", false, 0},
+        {"unused last line", "x\nspam", "spam", true, 1},
+        {"word after the empty line unused", "x\n\nspam\n", "spam", true, 1},
+        {"crlf word found", "spam\r\n", "spam", true, 0},
+        {"carriage return word not found", "sp\ram\n", "spam", true, 1},
+        {"later word found", "aaa\nbbb\nspam\n", "spam", true, 0},
+        {"euc-jp word does not match shift_jis text", "\xCC\xA4\xBE\xB5\xC2\xFA\n", "\x96\xA2\x8F\xB3\x91\xF8", true, 1},
+        {"255-byte word", std::string(255, 'q') + "\n", "x" + std::string(255, 'q'), true, 0},
+        {"word longer than the text", std::string(300, 'q') + "\n", std::string(299, 'q'), true, 1},
+    };
+    for (const verdict_row& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.list));
+        const ng_list list = load_ng_list(testing::to_bytes(r.list));
+        EXPECT_EQ(match_ng_words(as_bytes(r.text), list, r.japanese_seen).verdict, r.verdict);
+        EXPECT_EQ(match_ng_words(as_bytes(r.text), list, r.japanese_seen, true).verdict, r.verdict);
+    }
+}
+
+TEST(NgVerdict, FirstWordInListOrderWins) {
+    const ng_list list = load_ng_list(testing::to_bytes("zzz\nlate\nearly\n"));
+    const ng_verdict v = match_ng_words(as_bytes("early then late"), list, true, true);
+    ASSERT_TRUE(v.match);
+    EXPECT_EQ(v.match->word, 1u);  // "late" comes first in the list
+    EXPECT_EQ(v.match->offset, 11u);
+}
+
+TEST(NgVerdict, MatchesAcrossTheWholeScreeningText) {
+    // A word may span the join of two parts' texts: the screening text has
+    // no separator between them.
+    const ng_list list = load_ng_list(testing::to_bytes("ab\n"));
+    EXPECT_EQ(match_ng_words(as_bytes("xa" "by"), list, true).verdict, 0);
+    // The text ends at its first zero byte.
+    const std::string text("x\0ab", 4);
+    EXPECT_EQ(match_ng_words(as_bytes(text), list, true).verdict, 1);
+}
+
+}  // namespace
+}  // namespace ngscreen

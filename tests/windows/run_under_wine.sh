@@ -1,0 +1,275 @@
+#!/usr/bin/env bash
+# run_under_wine.sh — the Windows build of the filter, run under Wine.
+#
+# Builds ngscreen.exe with the MinGW-w64 toolchain file (or takes a prebuilt
+# tree), then runs it the ways a Windows mail program would: by a full path
+# with a drive designator, by a bare name found on PATH, with "\" and "/" in
+# its paths, and, with the ANSI code page set to 932, from a folder whose
+# name is a Shift_JIS character with trail byte 0x5C. Each case checks the
+# exit status and that nothing was printed.
+#
+#   run_under_wine.sh --source DIR --build DIR --work DIR [--prebuilt DIR] [--wine PROGRAM]
+#
+#   --source    the source tree (examples/ and cmake/ are read from it)
+#   --build     where the cross tree is configured and built
+#   --work      scratch space: the Wine prefix (kept between runs, it takes
+#               seconds to create) and the case folders (made anew each run)
+#   --prebuilt  a cross tree that already holds ngscreen.exe; nothing is built
+#   --wine      the Wine loader (default: wine, else wine64, on PATH)
+#
+# Code page 932: this Wine takes its ANSI code page from the Unix locale of
+# each process it starts, not from the registry (it rewrites
+# HKLM\System\CurrentControlSet\Control\Nls\CodePage at every start). The
+# 932 cases therefore run with LC_ALL=ja_JP.UTF-8; when the system has no
+# such locale one is compiled into the work folder with localedef and found
+# through LOCPATH. The UTF-8 half keeps Unix file names in UTF-8, so the
+# Windows folder name U+8868 is stored on disk as the bytes E8 A1 A8.
+set -uo pipefail
+
+source_dir="" build_dir="" work_dir="" prebuilt="" wine=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --source) source_dir=$2; shift 2 ;;
+        --build) build_dir=$2; shift 2 ;;
+        --work) work_dir=$2; shift 2 ;;
+        --prebuilt) prebuilt=$2; shift 2 ;;
+        --wine) wine=$2; shift 2 ;;
+        *) echo "run_under_wine.sh: unknown argument: $1" >&2; exit 2 ;;
+    esac
+done
+if [ -z "$source_dir" ] || [ -z "$work_dir" ] || { [ -z "$build_dir" ] && [ -z "$prebuilt" ]; }; then
+    echo "usage: run_under_wine.sh --source DIR --build DIR --work DIR [--prebuilt DIR] [--wine PROGRAM]" >&2
+    exit 2
+fi
+source_dir=$(realpath "$source_dir")
+mkdir -p "$work_dir" && work_dir=$(realpath "$work_dir")
+[ -n "$wine" ] || wine=$(command -v wine || command -v wine64 || true)
+if [ -z "$wine" ]; then
+    echo "run_under_wine.sh: no wine on PATH" >&2
+    exit 2
+fi
+
+die() { echo "run_under_wine.sh: $*" >&2; exit 1; }
+
+# ---------------------------------------------------------------- the build
+if [ -n "$prebuilt" ]; then
+    exe=$(realpath "$prebuilt")/ngscreen.exe
+else
+    jobs=2
+    echo "== cross build in $build_dir"
+    cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
+        >"$work_dir/configure.log" 2>&1 || { cat "$work_dir/configure.log"; die "cross configure failed"; }
+    cmake --build "$build_dir" --target ngscreen -j "$jobs" \
+        >"$work_dir/build.log" 2>&1 || { cat "$work_dir/build.log"; die "cross build failed"; }
+    exe=$(realpath "$build_dir")/ngscreen.exe
+fi
+[ -f "$exe" ] || die "no ngscreen.exe at $exe"
+
+# --------------------------------------------------------------- reporting
+passed=0 failed=0
+pass() { passed=$((passed + 1)); echo "ok   $1"; }
+fail() { failed=$((failed + 1)); echo "FAIL $1"; shift; printf '     %s\n' "$@"; }
+
+# The program must load no DLL of its own: every import is a system DLL.
+objdump=$(command -v x86_64-w64-mingw32-objdump || true)
+if [ -n "$objdump" ]; then
+    dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '\n' ' ')
+    foreign=$(printf '%s\n' $dlls | grep -viE '^(kernel32|msvcrt|ucrtbase|advapi32|user32|api-ms-win-[a-z0-9-]+)\.dll$' || true)
+    if [ -n "$dlls" ] && [ -z "$foreign" ]; then pass "imports_only_system_dlls ($dlls)"
+    else fail "imports_only_system_dlls" "imports: $dlls" "not a system DLL: $foreign"; fi
+fi
+
+# ----------------------------------------------------------- the Wine prefix
+export WINEPREFIX="$work_dir/prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="   # no Mono or Gecko install prompt
+unset DISPLAY WAYLAND_DISPLAY                 # console programs only
+wineserver=$(command -v wineserver || true)
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "== creating the Wine prefix $WINEPREFIX"
+    "$wine" wineboot -i >"$work_dir/wineboot.log" 2>&1 || { cat "$work_dir/wineboot.log"; die "wineboot failed"; }
+fi
+[ -n "$wineserver" ] && "$wineserver" -w
+# One server for the whole run; it is ours (this prefix only) and goes at exit.
+stop_server() { [ -n "$wineserver" ] && "$wineserver" -k 2>/dev/null; true; }
+trap stop_server EXIT
+
+# The Japanese locale for the code page 932 runs.
+jp_env=(LC_ALL=ja_JP.UTF-8)
+if ! locale -a 2>/dev/null | grep -qixE 'ja_JP\.utf-?8'; then
+    if [ ! -d "$work_dir/locale/ja_JP.UTF-8" ]; then
+        mkdir -p "$work_dir/locale"
+        localedef -i ja_JP -f UTF-8 "$work_dir/locale/ja_JP.UTF-8" >"$work_dir/localedef.log" 2>&1 ||
+            { cat "$work_dir/localedef.log"; die "localedef ja_JP.UTF-8 failed (install the locales package)"; }
+    fi
+    jp_env+=(LOCPATH="$work_dir/locale")
+fi
+
+# -------------------------------------------------------------- the folders
+drive_c="$WINEPREFIX/drive_c"
+rm -rf "$drive_c/ngs" "$work_dir/zside"
+mkdir -p "$drive_c/ngs"/{app,nolist,msg,side,work,rel,jp} "$work_dir/zside"
+ex="$source_dir/examples"
+
+# A Japanese message (ISO-2022-JP "konnichiwa") that also holds one ASCII word.
+message_with() {
+    printf 'From: sender@example.jp\r\nTo: staff@example.jp\r\nSubject: test\r\n'
+    printf 'MIME-Version: 1.0\r\nContent-Type: text/plain; charset=ISO-2022-JP\r\n'
+    printf 'Content-Transfer-Encoding: 7bit\r\n\r\n\033$B$3$s$K$A$O\033(B\r\n%s\r\n' "$1"
+}
+cp "$ex"/clean-japanese.eml "$ex"/ng-word-japanese.eml "$ex"/english.eml "$drive_c/ngs/msg/"
+message_with kumquat >"$drive_c/ngs/msg/kumquat.eml"
+message_with persimmon >"$drive_c/ngs/msg/persimmon.eml"
+
+# Two lists: "kumquat" lives beside the program, "persimmon" in the current
+# folder (or at the decoy name), so a verdict tells which list was read.
+printf 'kumquat\n' >"$work_dir/list-kumquat.txt"
+printf 'persimmon\n' >"$work_dir/list-persimmon.txt"
+
+cp "$exe" "$drive_c/ngs/app/ngscreen.exe"
+cp "$ex/NGWORD.txt" "$drive_c/ngs/app/NGWORD.txt"
+cp "$exe" "$drive_c/ngs/nolist/ngscreen.exe"
+cp "$exe" "$drive_c/ngs/side/ngscreen.exe"
+cp "$work_dir/list-kumquat.txt" "$drive_c/ngs/side/NGWORD.txt"
+cp "$work_dir/list-persimmon.txt" "$drive_c/ngs/work/NGWORD.txt"
+cp "$exe" "$work_dir/zside/ngscreen.exe"
+cp "$work_dir/list-kumquat.txt" "$work_dir/zside/NGWORD.txt"
+cp "$work_dir/list-persimmon.txt" "$drive_c/ngs/rel/NGWORD.txt"
+
+# A Unix path as Wine's Z: drive shows it.
+zpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
+zside=$(zpath "$work_dir/zside")
+zexamples=$(zpath "$ex")
+
+# ------------------------------------------------------------------ running
+# expect NAME STATUS UNIX_CWD [VAR=VALUE...] -- WINE_ARGUMENTS...
+# Runs the Wine loader in UNIX_CWD (a folder under drive_c is C:\... there)
+# with the environment extended by VAR=VALUE and by the current code page
+# setting, and checks the exit status and that stdout and stderr stay empty.
+code_page_env=()
+expect() {
+    local name=$1 want=$2 cwd=$3; shift 3
+    local extra=()
+    while [ "$1" != "--" ]; do extra+=("$1"); shift; done
+    shift
+    local out="$work_dir/stdout" err="$work_dir/stderr" got
+    (cd "$cwd" && env "${code_page_env[@]}" "${extra[@]}" "$wine" "$@") >"$out" 2>"$err"
+    got=$?
+    local shown
+    shown=$(printf '%q ' "${extra[@]}" "$@")
+    if [ "$got" = "$want" ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
+        pass "$name$code_page_tag"
+    else
+        fail "$name$code_page_tag" "run:      (cd $cwd; wine $shown)" \
+            "expected: exit $want, no output" "got:      exit $got" \
+            "stdout:   $(head -c 300 "$out" | od -An -c | tr -s ' \n' ' ')" \
+            "stderr:   $(head -c 300 "$err" | od -An -c | tr -s ' \n' ' ')"
+    fi
+}
+
+W='C:\ngs'
+run_common_cases() {
+    local work="$drive_c/ngs/work" c="$drive_c/ngs"
+
+    # Exit status: the list is examples/NGWORD.txt beside C:\ngs\app\ngscreen.exe.
+    # name                       status cwd          program and arguments
+    expect no_argument               1 "$work" -- "$W\\app\\ngscreen.exe"
+    expect two_arguments             1 "$work" -- "$W\\app\\ngscreen.exe" "$W\\msg\\ng-word-japanese.eml" "$W\\msg\\ng-word-japanese.eml"
+    expect list_missing              1 "$work" -- "$W\\nolist\\ngscreen.exe" "$W\\msg\\ng-word-japanese.eml"
+    expect message_missing           1 "$work" -- "$W\\app\\ngscreen.exe" "$W\\msg\\absent.eml"
+    expect message_is_a_folder       1 "$work" -- "$W\\app\\ngscreen.exe" "$W\\msg"
+    expect ng_word_rejected          0 "$work" -- "$W\\app\\ngscreen.exe" "$W\\msg\\ng-word-japanese.eml"
+    expect clean_japanese_accepted   1 "$work" -- "$W\\app\\ngscreen.exe" "$W\\msg\\clean-japanese.eml"
+    expect not_japanese_rejected     0 "$work" -- "$W\\app\\ngscreen.exe" "$W\\msg\\english.eml"
+
+    # The message path, however it is written.
+    expect message_slashes           0 "$work" -- "$W\\app\\ngscreen.exe" "C:/ngs/msg/ng-word-japanese.eml"
+    expect message_mixed_separators  0 "$work" -- "$W\\app\\ngscreen.exe" "C:\\ngs/msg\\ng-word-japanese.eml"
+    expect message_relative          0 "$c"    -- "$W\\app\\ngscreen.exe" "msg\\ng-word-japanese.eml"
+    expect message_on_z_drive        0 "$work" -- "$W\\app\\ngscreen.exe" "$zexamples\\ng-word-japanese.eml"
+    expect message_z_drive_clean     1 "$work" -- "$W\\app\\ngscreen.exe" "$zexamples\\clean-japanese.eml"
+
+    # Started by a full path: the list beside the program ("kumquat"), never
+    # the one in the current folder ("persimmon").
+    expect full_path_beside          0 "$work" -- "$W\\side\\ngscreen.exe" "$W\\msg\\kumquat.eml"
+    expect full_path_not_cwd         1 "$work" -- "$W\\side\\ngscreen.exe" "$W\\msg\\persimmon.eml"
+    expect z_drive_path_beside       0 "$work" -- "$zside\\ngscreen.exe" "$W\\msg\\kumquat.eml"
+    expect z_drive_path_not_cwd      1 "$work" -- "$zside\\ngscreen.exe" "$W\\msg\\persimmon.eml"
+    # cmd passes the program path as typed, so "/" reaches the filter.
+    expect slash_path_beside         0 "$work" -- cmd /c "C:/ngs/side/ngscreen.exe" "$W\\msg\\kumquat.eml"
+    expect slash_path_not_cwd        1 "$work" -- cmd /c "C:/ngs/side/ngscreen.exe" "$W\\msg\\persimmon.eml"
+    # A relative folder: "side\ngscreen.exe" started from C:\ngs reads
+    # side\NGWORD.txt ("kumquat"); "rel\..\side\ngscreen.exe" splits at its
+    # last separator, not at "rel\" (whose list is "persimmon").
+    expect relative_path_beside      0 "$c"    -- cmd /c "side\\ngscreen.exe" "$W\\msg\\kumquat.eml"
+    expect relative_path_last_sep    0 "$c"    -- cmd /c "rel\\..\\side\\ngscreen.exe" "$W\\msg\\kumquat.eml"
+    expect relative_path_not_first   1 "$c"    -- cmd /c "rel\\..\\side\\ngscreen.exe" "$W\\msg\\persimmon.eml"
+
+    # Started by a bare name found on PATH: the list in the current folder
+    # ("persimmon"), not the one beside the program ("kumquat").
+    expect bare_name_on_path         0 "$work" "WINEPATH=$W\\side" -- cmd /c ngscreen "$W\\msg\\persimmon.eml"
+    expect bare_name_not_beside      1 "$work" "WINEPATH=$W\\side" -- cmd /c ngscreen "$W\\msg\\kumquat.eml"
+    expect bare_name_with_extension  0 "$work" "WINEPATH=$W\\side" -- cmd /c ngscreen.exe "$W\\msg\\persimmon.eml"
+    # A bare name found in the current folder, and a drive-relative name
+    # ("C:ngscreen.exe", the current folder of drive C:): the list there.
+    expect bare_name_in_cwd          0 "$c/side" -- cmd /c ngscreen "$W\\msg\\kumquat.eml"
+    expect drive_relative_name       0 "$c/side" -- cmd /c "C:ngscreen.exe" "$W\\msg\\kumquat.eml"
+    expect drive_relative_clean      1 "$c/side" -- cmd /c "C:ngscreen.exe" "$W\\msg\\persimmon.eml"
+}
+
+# ---------------------------------------------------- the default code page
+echo "== code page of a plain Wine run (the Unix locale is ${LC_ALL:-${LANG:-unset}})"
+code_page_env=() code_page_tag=""
+run_common_cases
+
+# ------------------------------------------------------------ code page 932
+code_page_env=("${jp_env[@]}") code_page_tag=" [cp932]"
+acp=$(env "${code_page_env[@]}" "$wine" reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP 2>/dev/null | tr -d '\r')
+if printf '%s\n' "$acp" | grep -qE 'ACP[[:space:]]+REG_SZ[[:space:]]+932$'; then
+    pass "ansi_code_page_is_932"
+else
+    fail "ansi_code_page_is_932" "Wine with ${jp_env[*]} reports: $(printf '%s' "$acp" | tr '\n' ' ')"
+fi
+echo "== code page 932 (${jp_env[*]})"
+run_common_cases
+
+# The folder "表" (Shift_JIS 95 5C: its trail byte is "\") made from inside
+# Wine, so its Unix name is whatever Wine maps it to.
+jp_folder_win="$W\\jp\\表"
+wine_cmd() { env "${code_page_env[@]}" "$wine" cmd /c "$@" >>"$work_dir/setup.log" 2>&1; }
+wine_cmd mkdir "$jp_folder_win"
+wine_cmd copy /b "$W\\side\\ngscreen.exe" "$jp_folder_win\\ngscreen.exe"
+wine_cmd copy /b "$W\\side\\ngscreen.exe" "$jp_folder_win\\表.exe"
+wine_cmd copy /b "$W\\side\\NGWORD.txt" "$jp_folder_win\\NGWORD.txt"
+# The decoy: where the list would be looked up if the trail byte of "表.exe"
+# were taken for a separator. The path bytes "C:\ngs\jp\" 95 5C "\" 95 5C
+# ".exe" would give the folder "...\" 95 5C "\" 95 "\" and the list
+# "C:\ngs\jp\表\表NGWORD.txt".
+wine_cmd copy /b "$W\\work\\NGWORD.txt" "$jp_folder_win\\表NGWORD.txt"
+jp_unix=$(find "$drive_c/ngs/jp" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+if [ -n "$jp_unix" ] && [ -f "$jp_unix/表.exe" ] && [ -f "$jp_unix/表NGWORD.txt" ]; then
+    pass "sjis_folder_created (Unix name: $(basename "$jp_unix" | od -An -tx1 | tr -s ' \n' ' '))"
+else
+    fail "sjis_folder_created" "expected folder C:\\ngs\\jp\\表 with 表.exe and 表NGWORD.txt, found: $(ls -R "$drive_c/ngs/jp" | tr '\n' ' ')" \
+        "setup log: $(tail -n 5 "$work_dir/setup.log" | tr '\n' ' ')"
+    jp_unix="$drive_c/ngs/jp"
+fi
+
+# The list is found in the folder "表": the program named ngscreen.exe ...
+expect sjis_folder_beside            0 "$drive_c/ngs/work" -- "$jp_folder_win\\ngscreen.exe" "$W\\msg\\kumquat.eml"
+expect sjis_folder_not_cwd           1 "$drive_c/ngs/work" -- "$jp_folder_win\\ngscreen.exe" "$W\\msg\\persimmon.eml"
+# ... and named 表.exe, whose trail byte 0x5C is the last "\" byte of the
+# path: only the lead-byte step keeps the list at 表\NGWORD.txt ("kumquat")
+# instead of the decoy 表\表NGWORD.txt ("persimmon").
+expect sjis_name_beside              0 "$drive_c/ngs/work" -- "$jp_folder_win\\表.exe" "$W\\msg\\kumquat.eml"
+expect sjis_name_not_decoy           1 "$drive_c/ngs/work" -- "$jp_folder_win\\表.exe" "$W\\msg\\persimmon.eml"
+expect sjis_name_via_cmd             0 "$drive_c/ngs/work" -- cmd /c "$jp_folder_win\\表.exe" "$W\\msg\\kumquat.eml"
+# Started as the bare name "表" from inside that folder: the list is
+# NGWORD.txt in the current folder; a split at the trail byte would read
+# "表NGWORD.txt" there.
+expect sjis_bare_name_cwd_list       0 "$jp_unix" -- cmd /c 表 "$W\\msg\\kumquat.eml"
+expect sjis_bare_name_not_decoy      1 "$jp_unix" -- cmd /c 表 "$W\\msg\\persimmon.eml"
+
+echo "windows_under_wine: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
