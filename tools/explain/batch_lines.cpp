@@ -1,0 +1,96 @@
+// batch_lines.cpp — each line is built in a string and appended to the
+// caller's output buffer.
+#include "explain/batch_lines.h"
+
+#include "explain/field_escape.h"
+
+namespace ngscreen::explain {
+
+namespace {
+
+void pad_to(std::string& s, std::size_t width) {
+    if (s.size() < width) s.append(width - s.size(), ' ');
+}
+
+}  // namespace
+
+std::string tsv_header() {
+    return "source\tverdict\treason\tword_line\tword\tword_hex\toffset\tlikely_false_match\ttext_bytes\terror\n";
+}
+
+std::string quoted_word(const ng_list& list, std::size_t word, sjis_display& display) {
+    std::string s = "\"";
+    s += display.show(list.words[word]);
+    s += '"';
+    return s;
+}
+
+std::string word_hex(const ng_list& list, std::size_t word) {
+    std::string s = hex_bytes(list.words[word]);
+    std::erase(s, ' ');
+    return s;
+}
+
+void append_batch_line(std::string& out, output_format format, const message_source& source,
+                       const message_outcome& o, const ng_list& list, sjis_display& display) {
+    const bool ng_word = o.reason == reason_kind::ng_word;
+    const bool unreadable = o.reason == reason_kind::unreadable;
+    switch (format) {
+        case output_format::plain: {
+            std::string line = verdict_name(o);
+            pad_to(line, 6);
+            line += "  ";
+            line += reason_name(o.reason);
+            pad_to(line, 19);
+            line += "  ";
+            line += source.name();
+            if (ng_word) {
+                line += "  line " + std::to_string(o.word + 1) + " " + quoted_word(list, o.word, display);
+                if (o.alignment.likely_false()) line += "  likely false match";
+            } else if (unreadable) {
+                line += "  " + o.error;
+            }
+            out += line;
+            out += '\n';
+            return;
+        }
+        case output_format::tsv: {
+            out += tsv_field(source.name());
+            out += '\t';
+            out += verdict_name(o);
+            out += '\t';
+            out += reason_name(o.reason);
+            out += '\t';
+            if (ng_word) {
+                out += std::to_string(o.word + 1) + '\t' + tsv_field(display.show(list.words[o.word])) + '\t' +
+                       word_hex(list, o.word) + '\t' + std::to_string(o.offset) + '\t' +
+                       (o.alignment.likely_false() ? "1" : "0");
+            } else {
+                out += "\t\t\t\t";
+            }
+            out += '\t';
+            if (!unreadable) out += std::to_string(o.text_bytes);
+            out += '\t';
+            if (unreadable) out += tsv_field(o.error);
+            out += '\n';
+            return;
+        }
+        case output_format::json: {
+            out += "{\"type\":\"message\",\"path\":" + json_string(source.path);
+            if (source.mbox_index != 0) out += ",\"mbox_message\":" + std::to_string(source.mbox_index);
+            out += std::string(",\"verdict\":\"") + verdict_name(o) + "\",\"reason\":\"" + reason_name(o.reason) + "\"";
+            if (ng_word) {
+                out += ",\"word_line\":" + std::to_string(o.word + 1) +
+                       ",\"word\":" + json_string(display.show(list.words[o.word])) + ",\"word_hex\":\"" +
+                       word_hex(list, o.word) + "\",\"offset\":" + std::to_string(o.offset) +
+                       ",\"likely_false_match\":" + (o.alignment.likely_false() ? "true" : "false");
+            }
+            if (unreadable) out += ",\"error\":" + json_string(o.error);
+            else out += ",\"text_bytes\":" + std::to_string(o.text_bytes);
+            out += "}\n";
+            return;
+        }
+    }
+}
+
+}  // namespace ngscreen::explain

@@ -1,0 +1,38 @@
+// batch_lines.h — one line for each screened message, in the three forms.
+// plain: "VERDICT  REASON  NAME[  DETAIL]", the verdict padded to 6 and the
+//   reason to 11 columns; the detail of an NG word is its list line and the
+//   word in quotes, then "likely false match" when it is one; of an
+//   unreadable file, the reason it could not be read.
+//     reject  ng-word      box#2  line 3 "viagra"
+//     accept  japanese     cur/1700000000.M1.host
+// tsv: a header row (tsv_header), then one row per message with the columns
+//   source verdict reason word_line word word_hex offset likely_false_match
+//   text_bytes error; empty where they do not apply; fields escaped
+//   (field_escape.h).
+// json: one object per line: {"type":"message","path":...,("mbox_message":N,)
+//   "verdict":...,"reason":..., for an NG word "word_line","word","word_hex",
+//   "offset","likely_false_match", then "text_bytes"; for an unreadable file
+//   "error" instead}.
+// Words are shown through `display` (sjis_display.h); "word_hex" holds their
+// exact bytes without spaces ("96A28FB3").
+#pragma once
+
+#include <string>
+
+#include "explain/options.h"
+#include "explain/outcome.h"
+#include "explain/sjis_display.h"
+
+namespace ngscreen::explain {
+
+std::string tsv_header();
+
+void append_batch_line(std::string& out, output_format format, const message_source& source,
+                       const message_outcome& outcome, const ng_list& list, sjis_display& display);
+
+// A list word as shown: `display`'s rendering in double quotes.
+std::string quoted_word(const ng_list& list, std::size_t word, sjis_display& display);
+// A list word's bytes as hex without spaces.
+std::string word_hex(const ng_list& list, std::size_t word);
+
+}  // namespace ngscreen::explain

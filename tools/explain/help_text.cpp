@@ -1,0 +1,50 @@
+// help_text.cpp — the texts, kept in one place so the manual can quote them.
+#include "explain/help_text.h"
+
+namespace ngscreen::explain {
+
+std::string version_text() { return "ngscreen-explain " NGSCREEN_VERSION "\n"; }
+
+std::string help_text() {
+    return version_text() + R"(
+Usage:  ngscreen-explain [OPTION]... MESSAGE
+        ngscreen-explain [OPTION]... PATH...
+        ngscreen-explain --mbox [OPTION]... MBOX...
+
+Shows why ngscreen rejects or accepts mail. Each message is screened by the
+filter's own core, so the verdict is always the filter's: for one message it
+tells the NG word that matched (its list line, the word readably and in hex)
+with the screening text around it, or why no word did; --text prints the
+exact text the filter searched and --tree the parts it walked. Given folders
+(a Maildir works as it is), several files or mbox files, it gives one line
+per message and a summary of what the list does to the whole mailbox.
+
+Example:
+
+    $ ngscreen-explain --list examples/NGWORD.txt examples/ng-word-japanese.eml
+EXAMPLE_OUTPUT
+Options:
+  --list FILE      the NG-word list (default: NGWORD.txt in the folder of the
+                   program's own path as invoked, else the current folder)
+  --text           print exactly the screening text of one MESSAGE, as bytes
+  --tree           print the part tree of one MESSAGE, one line per part
+  --mbox           read each file as an mbox (mboxrd: ">From " lines unescaped)
+  --format FORM    plain (default), tsv or json (one object per line); tsv
+                   and json give one line per message even for one MESSAGE
+  -j, --jobs N     screen on N threads (default: one per core); the output is
+                   the same for any N
+  -h, --help       show this help and exit
+  -V, --version    show the version and exit
+
+Exit status:
+  0  every message was screened
+  1  a message could not be read (its line says why; the others are reported)
+  2  usage error, a list that cannot be read, or no memory
+)";
+}
+
+std::string usage_error_text(const std::string& message) {
+    return "ngscreen-explain: " + message + "\nUse 'ngscreen-explain --help' for the options.\n";
+}
+
+}  // namespace ngscreen::explain

@@ -1,0 +1,46 @@
+// outcome.h — what screening one message came to, in the terms the tool
+// reports: the core's verdict, and the reason for it.
+//   ng_word      reject: an NG word occurs (the first word of the list that
+//                does, at its first occurrence)
+//   japanese     accept: no NG word, and ISO-2022-JP text was converted
+//   no_japanese  reject: no NG word, and no ISO-2022-JP text was converted
+//   unreadable   not screened: the file could not be read
+// The verdict is always the one screen_message gave; the reason only names
+// which of its rules gave it. Thread-safe: the list is only read.
+#pragma once
+
+#include <string>
+
+#include "explain/char_boundaries.h"
+#include "explain/message_sources.h"
+#include "screen/screen.h"
+
+namespace ngscreen::explain {
+
+enum class reason_kind { ng_word, japanese, no_japanese, unreadable };
+
+struct message_outcome {
+    reason_kind reason = reason_kind::unreadable;
+    int verdict = 0;             // 0 reject, 1 accept (not meaningful when unreadable)
+    std::size_t word = 0;        // the word's index in the list, for ng_word
+    std::size_t offset = 0;      // where it occurs in the screening text
+    match_alignment alignment;   // whether that occurrence stands on characters
+    std::size_t text_bytes = 0;  // the screening text's length
+    std::string error;           // for unreadable
+};
+
+message_outcome classify(const screen_result& result, const ng_list& list);
+
+// The message's bytes as the filter would read them: the file, or the mbox
+// message unescaped. Nothing when the file cannot be read.
+std::optional<std::vector<byte>> load_message(const message_source& source);
+
+// Load, screen with the first word in list order asked for, classify.
+message_outcome screen_source(const message_source& source, const ng_list& list);
+
+// Short names used in every output form: "ng-word", "japanese", "no-japanese",
+// "unreadable"; and the verdict as "reject", "accept" or "error".
+const char* reason_name(reason_kind r);
+const char* verdict_name(const message_outcome& o);
+
+}  // namespace ngscreen::explain

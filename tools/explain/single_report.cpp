@@ -1,0 +1,172 @@
+// single_report.cpp — the report's lines in order; the context line is cut
+// from the screening text at line feeds and character starts.
+#include "explain/single_report.h"
+
+#include <algorithm>
+
+#include "explain/batch_lines.h"
+
+namespace ngscreen::explain {
+
+namespace {
+
+constexpr std::size_t value_column = 13;  // where a field's value starts
+
+// "  label:   value", the value at value_column; an empty label continues
+// the field above.
+void field(std::string& out, const char* label, const std::string& value) {
+    std::string line = "  ";
+    if (*label) {
+        line += label;
+        line += ':';
+    }
+    line.resize(std::max(value_column, line.size() + 1), ' ');
+    out += line + value + "\n";
+}
+
+// The context line and the marks under it.
+void append_context(std::string& out, byte_view text, const std::vector<bool>& starts, std::size_t offset,
+                    std::size_t length, sjis_display& display) {
+    std::size_t line_start = offset;
+    while (line_start > 0 && text[line_start - 1] != '\n') --line_start;
+    while (!starts[line_start]) ++line_start;  // a line feed taken as a trail byte
+    std::size_t line_end = offset + length;
+    while (line_end < text.size() && text[line_end] != '\n') ++line_end;
+
+    const std::vector<display_unit> units = display.units(text, line_start, line_end);
+    std::size_t first = 0, last = 0;  // units holding the match's first and last byte
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const display_unit& u = units[i];
+        if (u.offset <= offset && offset < u.offset + u.length) first = i;
+        if (u.offset <= offset + length - 1 && offset + length - 1 < u.offset + u.length) last = i;
+    }
+    const std::size_t from = first > context_characters ? first - context_characters : 0;
+    const std::size_t to = std::min(units.size(), last + 1 + context_characters);
+
+    std::string shown, marks;
+    int lead = 0;
+    if (from > 0) {
+        shown += "...";
+        lead += 3;
+    }
+    for (std::size_t i = from; i < to; ++i) {
+        shown += units[i].shown;
+        if (i < first) lead += units[i].columns;
+        else if (i <= last) marks.append(static_cast<std::size_t>(units[i].columns), '^');
+    }
+    if (to < units.size()) shown += "...";
+    field(out, "context", shown);
+    out += std::string(value_column + static_cast<std::size_t>(lead), ' ') + marks + "\n";
+}
+
+std::string character_named(byte_view text, std::size_t start, sjis_display& display) {
+    const std::size_t length = std::min<std::size_t>(2, text.size() - start);
+    const byte_view c = text.subspan(start, length);
+    return display.show(c) + " (" + hex_bytes(c) + ")";
+}
+
+void append_alignment(std::string& out, byte_view text, const std::vector<bool>& starts,
+                      const message_outcome& o, const ng_list& list, bool japanese_seen, sjis_display& display) {
+    const std::size_t length = list.words[o.word].size();
+    std::string where;
+    if (o.alignment.begins_inside)
+        where = "begins inside the double-byte character " +
+                character_named(text, character_start_at(starts, o.offset), display);
+    if (o.alignment.ends_inside) {
+        if (!where.empty()) where += " and ";
+        where += "ends inside the double-byte character " +
+                 character_named(text, character_start_at(starts, o.offset + length - 1), display);
+    }
+    if (!o.alignment.likely_false()) {
+        field(out, "note", "this first occurrence " + where + ", but the word also stands on character boundaries at byte " +
+                               std::to_string(*o.alignment.aligned_offset));
+        return;
+    }
+    field(out, "warning", "likely false match: the match " + where +
+                              ", and the word occurs nowhere on character boundaries; the verdict stays the filter's");
+    // Words before this one in the list do not occur at all.
+    for (std::size_t w = o.word + 1; w < list.words.size(); ++w) {
+        if (const std::optional<std::size_t> at = find_aligned(text, starts, list.words[w])) {
+            field(out, "", "line " + std::to_string(w + 1) + " " + quoted_word(list, w, display) +
+                               " stands on character boundaries at byte " + std::to_string(*at) +
+                               ": the message would be rejected without this match too");
+            return;
+        }
+    }
+    field(out, "", japanese_seen ? "no other word of the list stands on character boundaries: without this match "
+                                   "the message would be accepted (Japanese text converted)"
+                                 : "no other word of the list stands on character boundaries, but without this match "
+                                   "the message would still be rejected (no ISO-2022-JP text converted)");
+}
+
+const char* reason_words(reason_kind r) {
+    switch (r) {
+        case reason_kind::japanese: return "no NG word, Japanese text converted";
+        case reason_kind::no_japanese: return "no NG word, no ISO-2022-JP text converted";
+        default: return "";
+    }
+}
+
+void append_names(std::string& out, unsigned bits, const std::vector<std::pair<unsigned, const char*>>& names) {
+    bool any = false;
+    for (const auto& [bit, name] : names) {
+        if (!(bits & bit)) continue;
+        if (any) out += ',';
+        out += name;
+        any = true;
+    }
+    if (!any) out += "none";
+}
+
+}  // namespace
+
+void append_report(std::string& out, const std::string& name, const screen_result& result, const message_outcome& o,
+                   const ng_list& list, const std::string& list_path, sjis_display& display) {
+    out += name + ": " + verdict_name(o) + "\n";
+    const byte_view text = cut_at_zero(result.text);
+    if (o.reason == reason_kind::ng_word) {
+        const byte_view word = list.words[o.word];
+        const std::vector<bool> starts = character_starts(text);
+        field(out, "reason", "NG word on line " + std::to_string(o.word + 1) + " of the list");
+        field(out, "word", quoted_word(list, o.word, display) + " (" + hex_bytes(word) + ")");
+        field(out, "found at", "byte " + std::to_string(o.offset) + " of the " + std::to_string(text.size()) +
+                                   "-byte screening text");
+        append_context(out, text, starts, o.offset, word.size(), display);
+        if (o.alignment.straddles()) append_alignment(out, text, starts, o, list, result.japanese_seen, display);
+    } else {
+        field(out, "reason", reason_words(o.reason));
+    }
+    field(out, "text", std::to_string(result.walk_count) + " bytes of screening text searched");
+    field(out, "list", list_path + " (" + std::to_string(list.words.size()) +
+                           (list.words.size() == 1 ? " word)" : " words)"));
+}
+
+void append_tree(std::string& out, const std::vector<part_trace>& tree, sjis_display& display) {
+    static const std::vector<std::pair<unsigned, const char*>> flag_names = {
+        {flag_is_text, "is_text"},   {flag_is_html, "is_html"}, {flag_is_multipart, "is_multipart"},
+        {flag_is_base64, "is_base64"}, {flag_is_qp, "is_qp"},   {flag_is_jis, "is_jis"},
+        {flag_has_boundary, "has_boundary"}};
+    static const std::vector<std::pair<unsigned, const char*>> stage_names = {
+        {stage_header, "header"},
+        {stage_base64, "base64"},
+        {stage_quoted_printable, "quoted-printable"},
+        {stage_sniffed_jis, "sniffed-jis"},
+        {stage_sniffed_html, "sniffed-html"},
+        {stage_convert, "convert"},
+        {stage_strip_tags, "strip-tags"},
+        {stage_body, "body"},
+        {stage_depth_limit, "depth-limit"}};
+    for (const part_trace& t : tree) {
+        out.append(2 * static_cast<std::size_t>(t.depth), ' ');
+        out += std::to_string(t.depth) + " ";
+        out += t.content_type.empty() ? std::string("(no Content-Type)") : display.show(as_bytes(t.content_type));
+        out += "  flags: ";
+        append_names(out, t.flags, flag_names);
+        if (!t.recognised && !(t.stages & stage_depth_limit)) out += " (type not walked)";
+        out += "  stages: ";
+        append_names(out, t.stages, stage_names);
+        out += "  appended: " + std::to_string(t.appended) + "\n";
+    }
+}
+
+}  // namespace ngscreen::explain
