@@ -161,6 +161,17 @@ check_install() {
         [ -f "$prefix/share/man/man1/ngscreen-explain.1" ] || fail "ngscreen-explain.1 not installed"
     fi
 
+    # The manual pages render without a warning.
+    if command -v groff >/dev/null; then
+        local page warnings
+        for page in "$prefix"/share/man/man1/*.1; do
+            warnings=$(groff -man -ww -z "$page" 2>&1)
+            [ -z "$warnings" ] || fail "$(basename "$page") renders with warnings: $warnings"
+        done
+    else
+        echo "note: groff not installed, manual pages not rendered"
+    fi
+
     # The installed filter, started by its full path from another folder,
     # reads the list beside it.
     local status
