@@ -23,8 +23,8 @@ void check_transform(const std::uint8_t* data, std::size_t size, core_fn core, r
     const std::string out = as_text(byte_view(separate.data(), written));
 
     // In place, on a copy of the input of exactly its size.
-    std::vector<byte> copy(in.begin(), in.end());
-    if (copy.empty()) copy.push_back(0);
+    std::vector<byte> copy(size == 0 ? 1 : size, 0);
+    if (size > 0) std::memcpy(copy.data(), data, size);
     const std::size_t written_in_place = core(byte_view(copy.data(), size), copy.data());
     FUZZ_CHECK(written_in_place == written, "in-place length differs");
     FUZZ_CHECK(std::memcmp(copy.data(), separate.data(), written) == 0, "in-place bytes differ");
