@@ -15,9 +15,10 @@ int run_screening(int argc, const char* const* argv) {
     std::optional<std::vector<byte>> list_text = load_file(ng_list_path(self, is_system_lead_byte));
     if (!list_text) return exit_cannot_screen;
     const ng_list list = load_ng_list(std::move(*list_text));
-    std::optional<std::vector<byte>> message = load_file(argv[1]);
+    // The message is scratch for the walk: its area is never cleared first.
+    std::optional<file_bytes> message = load_file_bytes(argv[1]);
     if (!message) return exit_cannot_screen;
-    return screen_message(*message, list).verdict;
+    return screen_message(message->bytes(), list).verdict;
 }
 
 }  // namespace ngscreen
