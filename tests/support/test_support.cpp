@@ -151,6 +151,16 @@ run_result run_program(const std::string& executable, const std::vector<std::str
                        const std::filesystem::path& cwd, const std::string& stdin_path) {
     temp_dir capture;
     const std::string out_path = (capture / "out").string(), err_path = (capture / "err").string();
+    // NGSCREEN_TEST_WRAPPER (e.g. "valgrind --error-exitcode=99 -q") runs the
+    // program under a checker. The checker starts the program by the path it
+    // is given and hands that same path on as argv[0], so only a run whose
+    // argv[0] is the executable's path can be wrapped; the others run as
+    // they are.
+    std::vector<std::string> wrapper;
+    if (const char* w = std::getenv("NGSCREEN_TEST_WRAPPER"); w && !argv.empty() && argv[0] == executable) {
+        std::istringstream words(w);
+        for (std::string word; words >> word;) wrapper.push_back(word);
+    }
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -163,9 +173,11 @@ run_result run_program(const std::string& executable, const std::vector<std::str
         dup2(out, 1);
         dup2(err, 2);
         std::vector<char*> args;
+        for (const std::string& a : wrapper) args.push_back(const_cast<char*>(a.c_str()));
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        execv(executable.c_str(), args.data());
+        if (!wrapper.empty()) execvp(wrapper[0].c_str(), args.data());
+        else execv(executable.c_str(), args.data());
         _exit(127);
     }
     int wstatus = 0;

@@ -55,6 +55,9 @@ struct run_result {
 // Runs `argv[0]` as found by path, `argv` as its whole argument vector
 // (argv[0] as given, so the program sees the name it was started under),
 // in folder `cwd`, standard input from `stdin_path` (or /dev/null).
+// With NGSCREEN_TEST_WRAPPER set (a command and its options, split at white
+// space), a run whose argv[0] is `executable` goes through that command,
+// e.g. valgrind; argv[0] reaches the program unchanged.
 run_result run_program(const std::string& executable, const std::vector<std::string>& argv,
                        const std::filesystem::path& cwd, const std::string& stdin_path = "/dev/null");
 
