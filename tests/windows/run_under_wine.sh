@@ -4,9 +4,11 @@
 # Builds ngscreen.exe with the MinGW-w64 toolchain file (or takes a prebuilt
 # tree), then runs it the ways a Windows mail program would: by a full path
 # with a drive designator, by a bare name found on PATH, with "\" and "/" in
-# its paths, and, with the ANSI code page set to 932, from a folder whose
-# name is a Shift_JIS character with trail byte 0x5C. Each case checks the
-# exit status and that nothing was printed.
+# its paths, all of it once with the ANSI code page 1252 and once with 932;
+# then from folders whose names need the code page: "•" (0x95, one byte in
+# 1252) and "表" (Shift_JIS 95 5C, whose trail byte is "\"). Each case checks
+# the exit status and that nothing was printed. The last line counts the
+# cases: "windows_under_wine: N passed, N failed".
 #
 #   run_under_wine.sh --source DIR --build DIR --work DIR [--prebuilt DIR] [--wine PROGRAM]
 #
@@ -90,10 +92,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "== creating the Wine prefix $WINEPREFIX"
     "$wine" wineboot -i >"$work_dir/wineboot.log" 2>&1 || { cat "$work_dir/wineboot.log"; die "wineboot failed"; }
 fi
-[ -n "$wineserver" ] && "$wineserver" -w
-# One server for the whole run; it is ours (this prefix only) and goes at exit.
-stop_server() { [ -n "$wineserver" ] && "$wineserver" -k 2>/dev/null; true; }
-trap stop_server EXIT
+# One server for the whole run, kept up between the runs (starting one costs
+# about a second); it serves this prefix only and is stopped at exit.
+if [ -n "$wineserver" ]; then
+    "$wineserver" -w
+    "$wineserver" -p
+    trap '"$wineserver" -k 2>/dev/null' EXIT
+fi
 
 # The Japanese locale for the code page 932 runs.
 jp_env=(LC_ALL=ja_JP.UTF-8)
@@ -112,11 +117,13 @@ rm -rf "$drive_c/ngs" "$work_dir/zside"
 mkdir -p "$drive_c/ngs"/{app,nolist,msg,side,work,rel,jp} "$work_dir/zside"
 ex="$source_dir/examples"
 
-# A Japanese message (ISO-2022-JP "konnichiwa") that also holds one ASCII word.
+# A Japanese message (ISO-2022-JP "konnichiwa") that also holds one ASCII
+# word. Its lines end in a line feed alone, as stored messages do: the header
+# ends at the first empty line, "\n\n".
 message_with() {
-    printf 'From: sender@example.jp\r\nTo: staff@example.jp\r\nSubject: test\r\n'
-    printf 'MIME-Version: 1.0\r\nContent-Type: text/plain; charset=ISO-2022-JP\r\n'
-    printf 'Content-Transfer-Encoding: 7bit\r\n\r\n\033$B$3$s$K$A$O\033(B\r\n%s\r\n' "$1"
+    printf 'From: sender@example.jp\nTo: staff@example.jp\nSubject: test\n'
+    printf 'MIME-Version: 1.0\nContent-Type: text/plain; charset=ISO-2022-JP\n'
+    printf 'Content-Transfer-Encoding: 7bit\n\n\033$B$3$s$K$A$O\033(B\n%s\n' "$1"
 }
 cp "$ex"/clean-japanese.eml "$ex"/ng-word-japanese.eml "$ex"/english.eml "$drive_c/ngs/msg/"
 message_with kumquat >"$drive_c/ngs/msg/kumquat.eml"
@@ -218,26 +225,46 @@ run_common_cases() {
     expect drive_relative_clean      1 "$c/side" -- cmd /c "C:ngscreen.exe" "$W\\msg\\persimmon.eml"
 }
 
-# ---------------------------------------------------- the default code page
-echo "== code page of a plain Wine run (the Unix locale is ${LC_ALL:-${LANG:-unset}})"
-code_page_env=() code_page_tag=""
+# The registry value that this Wine derives from the Unix locale at start.
+ansi_code_page_is() {
+    local acp
+    acp=$(env "${code_page_env[@]}" "$wine" reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP 2>/dev/null | tr -d '\r')
+    if printf '%s\n' "$acp" | grep -qE "ACP[[:space:]]+REG_SZ[[:space:]]+$1\$"; then
+        pass "ansi_code_page_is_$1"
+    else
+        fail "ansi_code_page_is_$1" "Wine with ${code_page_env[*]} reports: $(printf '%s' "$acp" | tr '\n' ' ')"
+    fi
+}
+wine_cmd() { env "${code_page_env[@]}" "$wine" cmd /c "$@" >>"$work_dir/setup.log" 2>&1; }
+
+# ------------------------------------------------------------ code page 1252
+# A UTF-8 Unix locale that is not Japanese: the ANSI code page is 1252.
+code_page_env=(LC_ALL=C.UTF-8) code_page_tag=""
+echo "== code page 1252 (${code_page_env[*]})"
+ansi_code_page_is 1252
 run_common_cases
+
+# Byte 0x95 is "•" in code page 1252, a single-byte character, but a lead
+# byte in Shift_JIS. In "C:\ngs\•\ngscreen.exe" the program's folder is "•":
+# the split follows the system's code page, so the "\" after 0x95 is a
+# separator here. Read as Shift_JIS it would not be, and the list would be
+# C:\ngs\NGWORD.txt ("persimmon").
+wine_cmd mkdir "$W\•"
+wine_cmd copy /b "$W\side\ngscreen.exe" "$W\•\ngscreen.exe"
+wine_cmd copy /b "$W\side\NGWORD.txt" "$W\•\NGWORD.txt"
+cp "$work_dir/list-persimmon.txt" "$drive_c/ngs/NGWORD.txt"
+expect cp1252_folder_beside          0 "$drive_c/ngs/work" -- "$W\•\ngscreen.exe" "$W\msg\kumquat.eml"
+expect cp1252_folder_not_parent      1 "$drive_c/ngs/work" -- "$W\•\ngscreen.exe" "$W\msg\persimmon.eml"
 
 # ------------------------------------------------------------ code page 932
 code_page_env=("${jp_env[@]}") code_page_tag=" [cp932]"
-acp=$(env "${code_page_env[@]}" "$wine" reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP 2>/dev/null | tr -d '\r')
-if printf '%s\n' "$acp" | grep -qE 'ACP[[:space:]]+REG_SZ[[:space:]]+932$'; then
-    pass "ansi_code_page_is_932"
-else
-    fail "ansi_code_page_is_932" "Wine with ${jp_env[*]} reports: $(printf '%s' "$acp" | tr '\n' ' ')"
-fi
-echo "== code page 932 (${jp_env[*]})"
+echo "== code page 932 (${code_page_env[*]})"
+ansi_code_page_is 932
 run_common_cases
 
 # The folder "表" (Shift_JIS 95 5C: its trail byte is "\") made from inside
 # Wine, so its Unix name is whatever Wine maps it to.
 jp_folder_win="$W\\jp\\表"
-wine_cmd() { env "${code_page_env[@]}" "$wine" cmd /c "$@" >>"$work_dir/setup.log" 2>&1; }
 wine_cmd mkdir "$jp_folder_win"
 wine_cmd copy /b "$W\\side\\ngscreen.exe" "$jp_folder_win\\ngscreen.exe"
 wine_cmd copy /b "$W\\side\\ngscreen.exe" "$jp_folder_win\\表.exe"
