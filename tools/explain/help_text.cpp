@@ -22,7 +22,15 @@ per message and a summary of what the list does to the whole mailbox.
 Example:
 
     $ ngscreen-explain --list examples/NGWORD.txt examples/ng-word-japanese.eml
-EXAMPLE_OUTPUT
+    examples/ng-word-japanese.eml: reject
+      reason:    NG word on line 1 of the list
+      word:      "未承諾広告" (96 A2 8F B3 91 F8 8D 4C 8D 90)
+      found at:  byte 54 of the 358-byte screening text
+      context:   Subject: 未承諾広告※ 今だけの特別なご案内
+                          ^^^^^^^^^^
+      text:      358 bytes of screening text searched
+      list:      examples/NGWORD.txt (3 words)
+
 Options:
   --list FILE      the NG-word list (default: NGWORD.txt in the folder of the
                    program's own path as invoked, else the current folder)

@@ -26,22 +26,25 @@ message_outcome classify(const screen_result& result, const ng_list& list) {
     return o;
 }
 
-std::optional<std::vector<byte>> load_message(const message_source& source) {
-    if (!source.error.empty()) return std::nullopt;
-    if (source.mbox_index != 0) return unescape_mbox_message(source.raw);
-    return load_file(source.path);
-}
-
 message_outcome screen_source(const message_source& source, const ng_list& list) {
-    std::optional<std::vector<byte>> message = load_message(source);
-    if (!message) {
+    const screen_options options{true, false};
+    std::optional<screen_result> result;
+    if (source.error.empty() && source.mbox_index != 0) {
+        std::vector<byte> message = unescape_mbox_message(source.raw);
+        result = screen_message(message, list, options);
+    } else if (source.error.empty()) {
+        // Read as the filter reads a message: into an area that the walk
+        // then uses as scratch.
+        if (std::optional<file_bytes> message = load_file_bytes(source.path))
+            result = screen_message(message->bytes(), list, options);
+    }
+    if (!result) {
         message_outcome o;
         o.reason = reason_kind::unreadable;
         o.error = source.error.empty() ? read_failure_reason(source.path) : source.error;
         return o;
     }
-    const screen_result result = screen_message(*message, list, screen_options{true, false});
-    return classify(result, list);
+    return classify(*result, list);
 }
 
 const char* reason_name(reason_kind r) {

@@ -31,11 +31,8 @@ struct message_outcome {
 
 message_outcome classify(const screen_result& result, const ng_list& list);
 
-// The message's bytes as the filter would read them: the file, or the mbox
-// message unescaped. Nothing when the file cannot be read.
-std::optional<std::vector<byte>> load_message(const message_source& source);
-
-// Load, screen with the first word in list order asked for, classify.
+// Load (a message file as the filter loads it, an mbox message unescaped),
+// screen with the first word in list order asked for, classify.
 message_outcome screen_source(const message_source& source, const ng_list& list);
 
 // Short names used in every output form: "ng-word", "japanese", "no-japanese",

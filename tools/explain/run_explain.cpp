@@ -41,13 +41,13 @@ std::string cannot_read(const std::string& path) {
 // The one-message forms: report, --text or --tree.
 int explain_one(const explain_options& o, const ng_list& list, const std::string& list_path) {
     const std::string& path = o.paths.front();
-    std::optional<std::vector<byte>> message = load_file(path);
+    std::optional<file_bytes> message = load_file_bytes(path);
     if (!message) {
         say_error(cannot_read(path));
         return explain_some_unreadable;
     }
     const screen_options screen{!o.text, o.tree};
-    const screen_result result = screen_message(*message, list, screen);
+    const screen_result result = screen_message(message->bytes(), list, screen);
     if (o.text) {
         std::fwrite(result.text.data(), 1, result.text.size(), stdout);
         return explain_all_screened;
