@@ -2,12 +2,32 @@
 // a node is a range of sorted words sharing a prefix, and its children are
 // the sub-ranges that agree on the next byte, so siblings come out contiguous
 // and in byte order without any per-node container.
+// The search alternates between the filter, which hashes the four bytes at
+// each position and tests one bit, eight positions per round without a
+// branch, and the automaton, which runs from the root where the filter lets
+// a position pass.
 #include "screen/word_matcher.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <numeric>
 
 namespace ngscreen {
+
+namespace {
+
+// The four bytes at `p`, the first one lowest, whatever the machine's order.
+inline std::uint32_t load_le32(const byte* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    return v;
+}
+
+constexpr std::uint32_t hash_multiplier = 0x9E3779B1u;
+
+}  // namespace
 
 word_matcher::word_matcher(const std::vector<byte_view>& words) {
     word_sizes_.reserve(words.size());
@@ -28,6 +48,7 @@ word_matcher::word_matcher(const std::vector<byte_view>& words) {
     out_.push_back(none);
     first_child_.push_back(0);
     child_count_.push_back(0);
+    depth_.push_back(0);
     for (std::size_t node = 0; node < ranges.size(); ++node) {
         range r = ranges[node];
         // Words that end at this depth sort first in the range.
@@ -46,6 +67,7 @@ word_matcher::word_matcher(const std::vector<byte_view>& words) {
             out_.push_back(none);
             first_child_.push_back(0);
             child_count_.push_back(0);
+            depth_.push_back(static_cast<std::uint32_t>(r.depth + 1));
             ++count;
             i = j;
         }
@@ -66,6 +88,63 @@ word_matcher::word_matcher(const std::vector<byte_view>& words) {
             out_[c_node] = std::min(out_[c_node], out_[fail_[c_node]]);
         }
     }
+    build_filter(words);
+}
+
+void word_matcher::build_filter(const std::vector<byte_view>& words) {
+    std::size_t count = 0;
+    for (const byte_view& w : words) count += !w.empty();
+    // About 64 bits a word keeps the filter's false passes near 1 in 64.
+    unsigned bits = 12;
+    while (bits < 21 && (std::size_t(1) << bits) < count * 64) ++bits;
+    filter_shift_ = 32 - bits;
+    filter_.assign((std::size_t(1) << bits) / 64, 0);
+    for (const byte_view& w : words) {
+        if (w.empty()) continue;
+        const std::size_t k = std::min<std::size_t>(w.size(), 4);
+        std::uint32_t key = 0;
+        for (std::size_t j = 0; j < k; ++j) key |= std::uint32_t(w[j]) << (8 * j);
+        const std::uint32_t mask = k == 4 ? 0xFFFFFFFFu : (std::uint32_t(1) << (8 * k)) - 1;
+        if (std::find(masks_, masks_ + mask_count_, mask) == masks_ + mask_count_) masks_[mask_count_++] = mask;
+        const std::uint32_t h = (key * hash_multiplier) >> filter_shift_;
+        filter_[h >> 6] |= std::uint64_t(1) << (h & 63);
+    }
+    // The longest mask first: the one that most words use, in most lists.
+    std::sort(masks_, masks_ + mask_count_, [](std::uint32_t a, std::uint32_t b) { return a > b; });
+}
+
+bool word_matcher::may_begin(std::uint32_t key) const {
+    for (unsigned k = 0; k < mask_count_; ++k) {
+        const std::uint32_t h = ((key & masks_[k]) * hash_multiplier) >> filter_shift_;
+        if ((filter_[h >> 6] >> (h & 63)) & 1) return true;
+    }
+    return false;
+}
+
+// The first position at or after `from` where a word may begin, or n.
+std::size_t word_matcher::next_candidate(const byte* text, std::size_t from, std::size_t n) const {
+    std::size_t i = from;
+    if (n < 4) return i;  // too short to hash: every position may begin a word
+    const std::size_t last = n - 4;  // the last position with four bytes after it
+    if (mask_count_ == 1) {
+        const std::uint32_t mask = masks_[0];
+        const std::uint64_t* filter = filter_.data();
+        const unsigned shift = filter_shift_;
+        // Eight positions a round, all of them tested before one branch.
+        while (i + 7 <= last) {
+            std::uint32_t hits = 0;
+            for (unsigned k = 0; k < 8; ++k) {
+                const std::uint32_t h = ((load_le32(text + i + k) & mask) * hash_multiplier) >> shift;
+                hits |= std::uint32_t((filter[h >> 6] >> (h & 63)) & 1) << k;
+            }
+            if (hits) return i + static_cast<std::size_t>(std::countr_zero(hits));
+            i += 8;
+        }
+    }
+    for (; i <= last; ++i)
+        if (may_begin(load_le32(text + i))) return i;
+    // The last three positions hold fewer than four bytes: they always pass.
+    return i;
 }
 
 std::uint32_t word_matcher::child(std::uint32_t node, byte c) const {
@@ -90,33 +169,51 @@ std::uint32_t word_matcher::step(std::uint32_t state, byte c) const {
     return root_next_[c];
 }
 
-bool word_matcher::any_in(byte_view text) const {
-    if (empty_) return false;
-    std::uint32_t state = 0;
-    for (const byte c : text) {
-        state = step(state, c);
-        if (out_[state] != none) return true;
-    }
-    return false;
-}
-
-std::optional<word_match> word_matcher::first_in_list_order(byte_view text) const {
+template <bool first_in_list>
+std::optional<word_match> word_matcher::search(byte_view text) const {
     if (empty_) return std::nullopt;
-    std::uint32_t state = 0;
+    const byte* t = text.data();
+    const std::size_t n = text.size();
     std::uint32_t best = none;
     std::size_t best_end = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        state = step(state, text[i]);
-        if (out_[state] < best) {
-            // The first time the chain's smallest word is reported here is its
-            // first occurrence, since an earlier one would have been reported.
-            best = out_[state];
-            best_end = i + 1;
-            if (best == 0) break;
+    std::size_t i = 0;
+    for (;;) {
+        i = next_candidate(t, i, n);
+        if (i >= n) break;
+        // The automaton from the root at a position the filter let pass. Every
+        // word that occurs from here on begins at or after `start`.
+        const std::size_t start = i;
+        std::uint32_t state = 0;
+        while (i < n) {
+            state = step(state, t[i]);
+            ++i;
+            const std::uint32_t w = out_[state];
+            if (w < best) {
+                if (!first_in_list) return word_match{w, i - word_sizes_[w]};
+                // The first time the chain's smallest word is reported is its
+                // first occurrence: reports come in the order of their ends,
+                // and a report seen again after a handover repeats one already
+                // counted.
+                best = w;
+                best_end = i;
+                if (best == 0) return word_match{best, best_end - word_sizes_[best]};
+            }
+            // A word still to be found begins inside the partial match at the
+            // earliest. When that is short and began after `start`, the
+            // filter goes on from its first byte.
+            const std::uint32_t d = depth_[state];
+            if (d < filter_span && i - d > start) {
+                i -= d;
+                break;
+            }
         }
     }
     if (best == none) return std::nullopt;
     return word_match{best, best_end - word_sizes_[best]};
 }
+
+bool word_matcher::any_in(byte_view text) const { return search<false>(text).has_value(); }
+
+std::optional<word_match> word_matcher::first_in_list_order(byte_view text) const { return search<true>(text); }
 
 }  // namespace ngscreen

@@ -1,14 +1,23 @@
 // word_matcher.h — finds which words of a list occur in a text, all words in
-// one pass (an Aho-Corasick automaton built once per list).
+// one pass (an Aho-Corasick automaton built once per list, behind a filter
+// that skips the places where no word can begin).
 // Semantics, one rule a line:
 //   a word occurs when its bytes stand anywhere in the text, exactly, with
 //     case ("ab" occurs in "xaby", not in "xAby");
 //   the match reported is the occurring word that comes first in the list,
 //     at its first occurrence (words "b", "a" on "ab": "b", at offset 1);
 //   the empty word is never searched (a list never holds one).
+// How: a bit set, hashed by the first four bytes of every word (the first
+//   one to three for shorter words), says at which positions some word may
+//   begin. Those are skipped eight at a time without the automaton; from a
+//   position that passes, the automaton runs until its partial match is
+//   shorter than four bytes and begins after that position, and the filter
+//   takes over again at the start of that partial match.
 // Cost: building is linear in the total word length (plus a sort); a search
-//   is linear in the text, however many words there are. Memory about 16
-//   bytes per trie node.
+//   is linear in the text, however many and however long the words are:
+//   each automaton run rereads at most three bytes of the previous one.
+//   Memory about 20 bytes per trie node, plus 8 bytes of filter per word
+//   (at least 512 bytes, at most 256 KB).
 #pragma once
 
 #include <cstdint>
@@ -36,8 +45,16 @@ public:
 
 private:
     static constexpr std::uint32_t none = 0xFFFFFFFFu;
+    // A partial match shorter than this hands the text back to the filter.
+    static constexpr std::uint32_t filter_span = 4;
+
     std::uint32_t step(std::uint32_t state, byte c) const;
     std::uint32_t child(std::uint32_t node, byte c) const;
+    void build_filter(const std::vector<byte_view>& words);
+    bool may_begin(std::uint32_t key) const;
+    std::size_t next_candidate(const byte* text, std::size_t from, std::size_t n) const;
+    template <bool first_in_list>
+    std::optional<word_match> search(byte_view text) const;
 
     std::vector<std::size_t> word_sizes_;
     // Trie nodes in breadth-first order; node 0 is the root. The children of
@@ -46,8 +63,15 @@ private:
     std::vector<std::uint32_t> first_child_;
     std::vector<std::uint16_t> child_count_;
     std::vector<std::uint32_t> fail_;
-    std::vector<std::uint32_t> out_;  // smallest word index ending here or on the fail chain
+    std::vector<std::uint32_t> out_;    // smallest word index ending here or on the fail chain
+    std::vector<std::uint32_t> depth_;  // bytes from the root
     std::uint32_t root_next_[256] = {};
+    // The filter: one bit per hash of a word's first bytes. masks_[k] keeps
+    // the bytes of one word length (0xFF for one byte ... all four).
+    std::vector<std::uint64_t> filter_;
+    unsigned filter_shift_ = 0;
+    std::uint32_t masks_[4] = {};
+    unsigned mask_count_ = 0;
     bool empty_ = true;
 };
 

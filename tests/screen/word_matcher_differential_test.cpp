@@ -1,0 +1,193 @@
+// word_matcher_differential_test.cpp — screen/word_matcher against the plain
+// one-search-per-word reference (support/reference_search). Groups: rows at
+// the filter's edges (short words, the last positions, handovers between
+// filter and automaton), random lists and texts over tiny alphabets (so that
+// matches overlap, cross line ends and straddle double-byte characters),
+// large lists, and inputs that would hang a search slower than linear.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "screen/word_matcher.h"
+#include "support/reference_search.h"
+#include "support/test_support.h"
+
+namespace ngscreen::testing {
+namespace {
+
+std::vector<byte_view> views(const std::vector<std::string>& words) {
+    std::vector<byte_view> v;
+    for (const std::string& w : words) v.push_back(as_bytes(w));
+    return v;
+}
+
+std::string describe(const std::vector<std::string>& words, std::string_view text) {
+    std::string s = "words:";
+    for (const std::string& w : words) s += " [" + escaped(w) + "]";
+    return s + " text: [" + escaped(text) + "]";
+}
+
+std::string shown(const std::optional<word_match>& m) {
+    return m ? "word " + std::to_string(m->word) + " at " + std::to_string(m->offset) : "none";
+}
+
+// Both searches of the matcher against the reference.
+void expect_agrees(const std::vector<std::string>& words, std::string_view text) {
+    SCOPED_TRACE(describe(words, text));
+    const std::vector<byte_view> list = views(words);
+    const word_matcher matcher(list);
+    const std::optional<word_match> expected = reference_first_in_list_order(list, as_bytes(text));
+    EXPECT_EQ(shown(matcher.first_in_list_order(as_bytes(text))), shown(expected));
+    EXPECT_EQ(matcher.any_in(as_bytes(text)), expected.has_value());
+}
+
+struct row {
+    const char* name;
+    std::vector<std::string> words;
+    std::string text;
+    std::optional<word_match> expected;
+};
+
+const row rows[] = {
+    // List order, not text order.
+    {"order010", {"b", "a"}, "ab", word_match{0, 1}},
+    {"order020", {"a", "ab"}, "ab", word_match{0, 0}},
+    {"order030", {"ab", "a"}, "ab", word_match{0, 0}},
+    {"order040", {"zz", "cd", "ab"}, "abcdab", word_match{1, 2}},
+    {"order050", {"x", "bc"}, "abcbc", word_match{1, 1}},
+    // Words shorter than the filter's four bytes, at the very end of the text.
+    {"short010", {"a"}, "xxxxxxxxa", word_match{0, 8}},
+    {"short020", {"ab"}, "xxxxxxxab", word_match{0, 7}},
+    {"short030", {"abc"}, "xxxxxxabc", word_match{0, 6}},
+    {"short040", {"abcd"}, "xxxxxabcd", word_match{0, 5}},
+    {"short050", {"abcde"}, "xxxxabcd", std::nullopt},
+    {"short060", {"abc"}, "ab", std::nullopt},
+    {"short070", {"a"}, "a", word_match{0, 0}},
+    {"short080", {"a"}, "", std::nullopt},
+    {"short090", {"abcd", "c"}, "xxxxxxxxxxxxxxxxc", word_match{1, 16}},
+    {"short100", {"abcdef", "fe", "q"}, "abcdeabcdfqfe", word_match{1, 11}},
+    // Handovers: a partial match that fails, and a word inside it.
+    {"hand010", {"abd"}, "abcabd", word_match{0, 3}},
+    {"hand020", {"aab"}, "aaaaaaaaaaaab", word_match{0, 10}},
+    {"hand030", {"abcdefgh", "cdez"}, "abcdefgabcdezz", word_match{1, 9}},
+    {"hand040", {"abcdefgh", "defgx"}, "abcdefgx", word_match{1, 3}},
+    {"hand050", {"abcde", "bcdf", "cdg", "dh"}, "abcdh", word_match{3, 3}},
+    {"hand060", {"aaaab"}, "aaaaaaaaaaaaaaaaaaab", word_match{0, 15}},
+    // Shift_JIS: bytes, not characters, are compared.
+    {"sjis010", {"\xa0\x82"}, "\x82\xa0\x82\xa2", word_match{0, 1}},
+    {"sjis020", {"\x82\xa2"}, "\x82\xa0\x82\xa2", word_match{0, 2}},
+    {"sjis030", {"\x88\x9f\x88\xa0"}, "\x82\xa0\x88\x9f\x88\xa0\n", word_match{0, 2}},
+    // Line ends are plain bytes of the text and of a word.
+    {"line010", {"a\nb"}, "xa\nbx", word_match{0, 1}},
+    {"line020", {"a\r"}, "a\r\n", word_match{0, 0}},
+    // Case counts.
+    {"case010", {"ab"}, "xAby", std::nullopt},
+};
+
+TEST(WordMatcherDifferential, Rows) {
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::vector<byte_view> list = views(r.words);
+        const word_matcher matcher(list);
+        EXPECT_EQ(shown(reference_first_in_list_order(list, as_bytes(r.text))), shown(r.expected)) << "reference";
+        EXPECT_EQ(shown(matcher.first_in_list_order(as_bytes(r.text))), shown(r.expected));
+        EXPECT_EQ(matcher.any_in(as_bytes(r.text)), r.expected.has_value());
+    }
+}
+
+TEST(WordMatcherDifferential, RowsWithTextPaddedOnBothSides) {
+    // The same rows far from the text's ends, where the filter tests eight
+    // positions a round.
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (std::size_t pad : {1u, 7u, 8u, 9u, 31u}) expect_agrees(r.words, std::string(pad, '.') + r.text + std::string(pad, '.'));
+    }
+}
+
+// A random text over `alphabet`, and a list whose words are often pieces
+// of it (so that they occur) and otherwise random.
+struct random_case {
+    std::vector<std::string> words;
+    std::string text;
+};
+
+random_case make_case(std::mt19937& rng, std::string_view alphabet, std::size_t max_words, std::size_t max_text,
+                      std::size_t max_word) {
+    auto pick = [&](std::size_t lo, std::size_t hi) { return std::uniform_int_distribution<std::size_t>(lo, hi)(rng); };
+    random_case c;
+    const std::size_t n = pick(0, max_text);
+    for (std::size_t i = 0; i < n; ++i) c.text += alphabet[pick(0, alphabet.size() - 1)];
+    const std::size_t count = pick(1, max_words);
+    for (std::size_t k = 0; k < count; ++k) {
+        // Short words are the interesting ones: most of them 1 to 5 bytes.
+        const std::size_t len = pick(0, 3) == 0 ? pick(1, max_word) : pick(1, 5);
+        std::string w;
+        if (!c.text.empty() && pick(0, 1) == 0) {
+            const std::size_t at = pick(0, c.text.size() - 1);
+            w = c.text.substr(at, len);
+        } else {
+            for (std::size_t i = 0; i < len; ++i) w += alphabet[pick(0, alphabet.size() - 1)];
+        }
+        c.words.push_back(w);
+    }
+    return c;
+}
+
+TEST(WordMatcherDifferential, RandomTinyAlphabets) {
+    const std::string alphabets[] = {
+        "ab",
+        "ab\n",
+        "aab\r\n",
+        std::string("\x82\xa0\x81\n", 4),  // Shift_JIS lead and trail bytes, and a line end
+        std::string("\x88\x9f\xa0\x82 ", 5),
+        "abcdefgh",
+    };
+    std::mt19937 rng(20261208);
+    for (const std::string& alphabet : alphabets) {
+        for (int iteration = 0; iteration < 3000; ++iteration) {
+            const random_case c = make_case(rng, alphabet, 12, 120, 12);
+            expect_agrees(c.words, c.text);
+            if (::testing::Test::HasFailure()) return;  // one readable failure, not thousands
+        }
+    }
+}
+
+TEST(WordMatcherDifferential, RandomLargeLists) {
+    // Thousands of words make the filter large and its passes frequent.
+    std::mt19937 rng(7);
+    for (int iteration = 0; iteration < 20; ++iteration) {
+        const random_case c = make_case(rng, iteration % 2 ? "abc" : "abcdefghij", 3000, 4000, 10);
+        expect_agrees(c.words, c.text);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+TEST(WordMatcherDifferential, LongWordsOnRepetitiveTextStayLinear) {
+    // A search that restarted at every position would compare about 4 MB x
+    // 5,000 bytes here, and never finish under a sanitizer.
+    const std::string text(4 << 20, 'a');
+    const std::vector<std::string> words = {std::string(5000, 'a') + "b", std::string(4999, 'a') + "c",
+                                            std::string(3, 'a') + "b"};
+    const word_matcher matcher(views(words));
+    EXPECT_FALSE(matcher.any_in(as_bytes(text)));
+    EXPECT_EQ(shown(matcher.first_in_list_order(as_bytes(text))), "none");
+    const std::string ending = text + "b";
+    EXPECT_EQ(shown(matcher.first_in_list_order(as_bytes(ending))), "word 0 at " + std::to_string(ending.size() - 5001));
+    EXPECT_TRUE(matcher.any_in(as_bytes(ending)));
+}
+
+TEST(WordMatcherDifferential, ManyShortPartialMatchesStayLinear) {
+    // Every position begins a partial match of three bytes that fails:
+    // each handover back to the filter rereads at most three bytes.
+    std::string text;
+    while (text.size() < (4u << 20)) text += "abcabdabe";
+    const std::vector<std::string> words = {"abcabdabx", "abf", "bcg"};
+    const word_matcher matcher(views(words));
+    EXPECT_FALSE(matcher.any_in(as_bytes(text)));
+    EXPECT_EQ(shown(matcher.first_in_list_order(as_bytes(text + "abf"))),
+              "word 1 at " + std::to_string(text.size()));
+}
+
+}  // namespace
+}  // namespace ngscreen::testing
