@@ -247,8 +247,12 @@ write_rc() {
 }
 
 deliver() {  # deliver MESSAGE — runs the agent as a mail system would; its status in $agent_status
+    # procmail's -m (mail filter mode) keeps it from creating the user's
+    # system mailbox in /var/mail at startup; the rcfile runs the same.
+    local flags=()
+    [ "$mode" = procmail ] && flags=(-m)
     env -i HOME="$work" PATH=/usr/bin:/bin LOGNAME="$(id -un)" \
-        "$agent" "$work/rc" <"$1" >>"$work/agent.out" 2>&1
+        "$agent" "${flags[@]}" "$work/rc" <"$1" >>"$work/agent.out" 2>&1
     agent_status=$?
 }
 
