@@ -29,7 +29,7 @@ std::string clock_text(double seconds) {
 }  // namespace
 
 progress_bar::progress_bar(std::size_t total, std::FILE* out, bool enabled)
-    : total_(total), out_(out), enabled_(enabled), start_(clock::now()), last_draw_(start_) {}
+    : total_(total), out_(out), enabled_(enabled), start_(clock::now()), last_draw_(start_ - redraw_every) {}
 
 bool progress_bar::is_terminal(std::FILE* stream) {
 #ifdef _WIN32
@@ -43,7 +43,16 @@ void progress_bar::update(std::size_t done) {
     if (!enabled_ || total_ == 0) return;
     const clock::time_point now = clock::now();
     if (now - last_draw_ < redraw_every) return;
-    if (!shown_ && total_ <= long_run_messages && now - start_ < long_run_time) return;
+    draw(now, done);
+}
+
+void progress_bar::redraw(std::size_t done) {
+    if (!enabled_ || total_ == 0) return;
+    draw(clock::now(), done);
+}
+
+void progress_bar::draw(clock::time_point now, std::size_t done) {
+    if (total_ <= long_run_messages && now - start_ < long_run_time) return;
     last_draw_ = now;
     shown_ = true;
 

@@ -67,6 +67,9 @@ int explain_many(const explain_options& o, const ng_list& list) {
     if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
 
     progress_bar progress(sources.size(), stderr, progress_bar::is_terminal(stderr));
+    // Lines going to the terminal that shows the bar pass under it: the bar
+    // is wiped before each line and drawn again after it.
+    const bool lines_under_bar = progress_bar::is_terminal(stderr) && progress_bar::is_terminal(stdout);
     batch_tally tally;
     std::string line;
     if (o.format == output_format::tsv) write_out(tsv_header());
@@ -75,7 +78,12 @@ int explain_many(const explain_options& o, const ng_list& list) {
         [&](std::size_t i, message_outcome&& outcome) {
             line.clear();
             append_batch_line(line, o.format, sources[i], outcome, list, display);
+            if (lines_under_bar) progress.clear();
             write_out(line);
+            if (lines_under_bar) {
+                std::fflush(stdout);
+                progress.redraw(i + 1);
+            }
             tally.add(outcome);
         },
         [&](std::size_t done) { progress.update(done); });
