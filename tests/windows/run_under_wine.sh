@@ -114,7 +114,7 @@ fi
 # -------------------------------------------------------------- the folders
 drive_c="$WINEPREFIX/drive_c"
 rm -rf "$drive_c/ngs" "$work_dir/zside"
-mkdir -p "$drive_c/ngs"/{app,nolist,msg,side,work,rel,jp} "$work_dir/zside"
+mkdir -p "$drive_c/ngs"/{app,nolist,msg,side,work,rel,jp,"my app"} "$work_dir/zside"
 ex="$source_dir/examples"
 
 # A Japanese message (ISO-2022-JP "konnichiwa") that also holds one ASCII
@@ -126,6 +126,8 @@ message_with() {
     printf 'Content-Transfer-Encoding: 7bit\n\n\033$B$3$s$K$A$O\033(B\n%s\n' "$1"
 }
 cp "$ex"/clean-japanese.eml "$ex"/ng-word-japanese.eml "$ex"/english.eml "$drive_c/ngs/msg/"
+cp "$ex"/ng-word-japanese.eml "$drive_c/ngs/msg/with space.eml"
+cp "$ex"/ng-word-japanese.eml "$drive_c/ngs/msg/[1].eml"
 message_with kumquat >"$drive_c/ngs/msg/kumquat.eml"
 message_with persimmon >"$drive_c/ngs/msg/persimmon.eml"
 
@@ -140,6 +142,8 @@ cp "$exe" "$drive_c/ngs/nolist/ngscreen.exe"
 cp "$exe" "$drive_c/ngs/side/ngscreen.exe"
 cp "$work_dir/list-kumquat.txt" "$drive_c/ngs/side/NGWORD.txt"
 cp "$work_dir/list-persimmon.txt" "$drive_c/ngs/work/NGWORD.txt"
+cp "$exe" "$drive_c/ngs/my app/ngscreen.exe"
+cp "$work_dir/list-kumquat.txt" "$drive_c/ngs/my app/NGWORD.txt"
 cp "$exe" "$work_dir/zside/ngscreen.exe"
 cp "$work_dir/list-kumquat.txt" "$work_dir/zside/NGWORD.txt"
 cp "$work_dir/list-persimmon.txt" "$drive_c/ngs/rel/NGWORD.txt"
@@ -196,11 +200,16 @@ run_common_cases() {
     expect message_relative          0 "$c"    -- "$W\\app\\ngscreen.exe" "msg\\ng-word-japanese.eml"
     expect message_on_z_drive        0 "$work" -- "$W\\app\\ngscreen.exe" "$zexamples\\ng-word-japanese.eml"
     expect message_z_drive_clean     1 "$work" -- "$W\\app\\ngscreen.exe" "$zexamples\\clean-japanese.eml"
+    # A quoted argument with a space, and brackets: one argument, no globbing.
+    expect message_with_space        0 "$work" -- "$W\\app\\ngscreen.exe" "$W\\msg\\with space.eml"
+    expect message_brackets          0 "$work" -- "$W\\app\\ngscreen.exe" "$W\\msg\\[1].eml"
 
     # Started by a full path: the list beside the program ("kumquat"), never
     # the one in the current folder ("persimmon").
     expect full_path_beside          0 "$work" -- "$W\\side\\ngscreen.exe" "$W\\msg\\kumquat.eml"
     expect full_path_not_cwd         1 "$work" -- "$W\\side\\ngscreen.exe" "$W\\msg\\persimmon.eml"
+    expect folder_with_space_beside  0 "$work" -- "$W\\my app\\ngscreen.exe" "$W\\msg\\kumquat.eml"
+    expect folder_with_space_not_cwd 1 "$work" -- "$W\\my app\\ngscreen.exe" "$W\\msg\\persimmon.eml"
     expect z_drive_path_beside       0 "$work" -- "$zside\\ngscreen.exe" "$W\\msg\\kumquat.eml"
     expect z_drive_path_not_cwd      1 "$work" -- "$zside\\ngscreen.exe" "$W\\msg\\persimmon.eml"
     # cmd passes the program path as typed, so "/" reaches the filter.
