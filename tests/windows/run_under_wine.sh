@@ -95,7 +95,7 @@ fi
 # One server for the whole run, kept up between the runs (starting one costs
 # about a second); it serves this prefix only and is stopped at exit.
 if [ -n "$wineserver" ]; then
-    "$wineserver" -w
+    timeout 120 "$wineserver" -w   # the prefix set-up's processes end first
     "$wineserver" -p
     trap '"$wineserver" -k 2>/dev/null' EXIT
 fi
