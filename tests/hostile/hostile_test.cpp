@@ -49,6 +49,7 @@ const row rows[] = {
     {"boundary_near_misses", 0, 1, "delimiter lines one byte off are plain text"},
     {"field_near_misses", 0, 1, "field texts one byte short set nothing; the last header line does"},
     {"many_empty_parts", 0, 1, "empty sub-parts add nothing, the last part holds the word"},
+    {"first_byte_headers", 0, 1, "a field line behind a run of its first byte is found, the tag stripped"},
     {"qp_soft_breaks", 0, 1, "soft line breaks join the word's bytes again"},
 };
 
