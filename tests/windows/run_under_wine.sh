@@ -10,13 +10,22 @@
 # the exit status and that nothing was printed. The last line counts the
 # cases: "windows_under_wine: N passed, N failed".
 #
-#   run_under_wine.sh --source DIR --build DIR --work DIR [--prebuilt DIR] [--wine PROGRAM]
+# Last, every message of the shared corpus of real mail is screened by both
+# builds, the Windows one under Wine and the native one, with a list that
+# matches nothing and with the message's labelled phrases: the verdicts
+# must agree.
+#
+#   run_under_wine.sh --source DIR --build DIR --work DIR [--prebuilt DIR]
+#                     [--native PROGRAM] [--corpus DIR] [--wine PROGRAM]
 #
 #   --source    the source tree (examples/ and cmake/ are read from it)
 #   --build     where the cross tree is configured and built
 #   --work      scratch space: the Wine prefix (kept between runs, it takes
 #               seconds to create) and the case folders (made anew each run)
 #   --prebuilt  a cross tree that already holds ngscreen.exe; nothing is built
+#   --native    the native ngscreen, for the corpus comparison
+#   --corpus    the corpus folder (default: ../shared/corpus/real beside the
+#               source tree); without it or --native the comparison is skipped
 #   --wine      the Wine loader (default: wine, else wine64, on PATH)
 #
 # Code page 932: this Wine takes its ANSI code page from the Unix locale of
@@ -28,7 +37,7 @@
 # Windows folder name U+8868 is stored on disk as the bytes E8 A1 A8.
 set -uo pipefail
 
-source_dir="" build_dir="" work_dir="" prebuilt="" wine=""
+source_dir="" build_dir="" work_dir="" prebuilt="" wine="" native="" corpus=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --source) source_dir=$2; shift 2 ;;
@@ -36,11 +45,13 @@ while [ $# -gt 0 ]; do
         --work) work_dir=$2; shift 2 ;;
         --prebuilt) prebuilt=$2; shift 2 ;;
         --wine) wine=$2; shift 2 ;;
+        --native) native=$2; shift 2 ;;
+        --corpus) corpus=$2; shift 2 ;;
         *) echo "run_under_wine.sh: unknown argument: $1" >&2; exit 2 ;;
     esac
 done
 if [ -z "$source_dir" ] || [ -z "$work_dir" ] || { [ -z "$build_dir" ] && [ -z "$prebuilt" ]; }; then
-    echo "usage: run_under_wine.sh --source DIR --build DIR --work DIR [--prebuilt DIR] [--wine PROGRAM]" >&2
+    echo "usage: run_under_wine.sh --source DIR --build DIR --work DIR [--prebuilt DIR] [--native PROGRAM] [--corpus DIR] [--wine PROGRAM]" >&2
     exit 2
 fi
 source_dir=$(realpath "$source_dir")
@@ -306,6 +317,46 @@ expect sjis_name_via_cmd             0 "$drive_c/ngs/work" -- cmd /c "$jp_folder
 # "表NGWORD.txt" there.
 expect sjis_bare_name_cwd_list       0 "$jp_unix" -- cmd /c 表 "$W\\msg\\kumquat.eml"
 expect sjis_bare_name_not_decoy      1 "$jp_unix" -- cmd /c 表 "$W\\msg\\persimmon.eml"
+
+# ------------------------------------------- the corpus, on both platforms
+[ -n "$corpus" ] || corpus="$source_dir/../shared/corpus/real"
+if [ -z "$native" ] || [ ! -x "$native" ]; then
+    echo "skip corpus comparison: no native ngscreen (${native:-not given})"
+elif [ ! -f "$corpus/labels.tsv" ]; then
+    echo "skip corpus comparison: the shared corpus ($corpus) is not here"
+else
+    code_page_env=(LC_ALL=C.UTF-8) code_page_tag=""
+    echo "== the corpus ($corpus): Windows build against the native one"
+    both="$work_dir/both"
+    rm -rf "$both" && mkdir -p "$both/native" "$drive_c/ngs/both"
+    cp "$native" "$both/native/ngscreen"
+    cp "$exe" "$drive_c/ngs/both/ngscreen.exe"
+    # verdicts LIST_FILE MESSAGE: "native windows" exit statuses.
+    verdicts() {
+        cp "$1" "$both/native/NGWORD.txt"
+        cp "$1" "$drive_c/ngs/both/NGWORD.txt"
+        (cd "$both/native" && ./ngscreen "$2") >/dev/null 2>&1
+        local n=$?
+        (cd "$drive_c/ngs/work" && env "${code_page_env[@]}" "$wine" "$W\\both\\ngscreen.exe" "$(zpath "$2")") >/dev/null 2>&1
+        echo "$n $?"
+    }
+    printf 'no such phrase\n' >"$both/list-none.txt"
+    for message in "$corpus"/*.eml; do
+        file=$(basename "$message")
+        # The message's labelled phrases in Shift_JIS, one a line.
+        tr -d '\r' <"$corpus/labels.tsv" | awk -F '\t' -v f="$file" 'NR > 1 && $1 == f { print $4 }' |
+            while read -r hex; do printf '%b\n' "$(printf '%s' "$hex" | sed 's/../\\x&/g')"; done >"$both/list-phrases.txt"
+        [ -s "$both/list-phrases.txt" ] || printf 'no such phrase\n' >"$both/list-phrases.txt"
+        none=$(verdicts "$both/list-none.txt" "$message")
+        phrases=$(verdicts "$both/list-phrases.txt" "$message")
+        if [ "${none% *}" = "${none#* }" ] && [ "${phrases% *}" = "${phrases#* }" ]; then
+            pass "corpus $file (native and Windows: $none with no word, $phrases with its phrases)"
+        else
+            fail "corpus $file" "no word:      native ${none% *}, Windows ${none#* }" \
+                "its phrases:  native ${phrases% *}, Windows ${phrases#* }"
+        fi
+    done
+fi
 
 echo "windows_under_wine: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
