@@ -4,9 +4,11 @@
 //   starts in the ASCII state; the state a text ends in is not carried over.
 // Out: written from `out` on; returns the number of bytes written. `out` may
 //   be `in.data()`: a designation writes nothing, a pair writes two bytes for
-//   two read, any other byte at most one. The caller keeps the result up to
-//   its first zero byte (the pair arithmetic can produce one, for example
-//   from the first byte 0x9F).
+//   two read, any other byte at most one. `out` must hold as many bytes as
+//   the input (up to its first zero byte): the bytes after the result, up to
+//   that length, are scratch that the call may change. The caller keeps the
+//   result up to its first zero byte (the pair arithmetic can produce one,
+//   for example from the first byte 0x9F).
 // States, chosen by the designation at the start of a step:
 //   ESC ( B  ascii    every byte is copied, 0x80-0xFF included
 //   ESC ( J  roman    bytes up to 0x7E and 0xA1-0xDF are copied, others dropped
@@ -20,7 +22,8 @@
 //   arithmetic; a lone first byte at the end of the text is dropped; nothing
 //   past the end is read. Never fails.
 // Japanese text: every converted pair sets `japanese_seen`; nothing clears it.
-// Cost: one pass, no allocation.
+// Cost: one pass, no allocation; pairs and short ASCII runs sixteen bytes
+//   at a time on x86-64.
 // Example: ESC $ B 0x30 0x21 ESC ( B -> 0x88 0x9F, and japanese_seen is set.
 #pragma once
 

@@ -1,0 +1,165 @@
+// fast_paths_differential_test.cpp — the transforms with fast paths
+// (transform/jis_to_sjis.cpp, transform/base64.cpp) against their plain
+// references (support/reference_transforms). Groups: every short input over
+// the bytes that matter, long random inputs that run the wide paths with
+// the rare bytes at every offset, and the same inputs converted in place.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "support/reference_transforms.h"
+#include "support/test_support.h"
+#include "transform/base64.h"
+#include "transform/jis_to_sjis.h"
+
+namespace ngscreen::testing {
+namespace {
+
+std::string fast_jis(std::string_view in, bool& seen, bool in_place) {
+    std::vector<byte> buffer(in.begin(), in.end());
+    std::vector<byte> separate(in.size() + 1, 0xEE);  // a stray write shows as 0xEE
+    byte* out = in_place ? buffer.data() : separate.data();
+    const std::size_t n = convert_jis_to_sjis(byte_view(buffer.data(), buffer.size()), out, seen);
+    // Scratch writes past the result are allowed, up to the input's length.
+    const std::size_t text_size = cut_at_zero(as_bytes(in)).size();
+    if (!in_place && separate[text_size] != 0xEE) ADD_FAILURE() << "wrote past the input's length";
+    return std::string(reinterpret_cast<const char*>(out), n);
+}
+
+std::string fast_base64(std::string_view in, bool in_place) {
+    std::vector<byte> buffer(in.begin(), in.end());
+    std::vector<byte> separate(in.size() + 1, 0xEE);
+    byte* out = in_place ? buffer.data() : separate.data();
+    const std::size_t n = decode_base64(byte_view(buffer.data(), buffer.size()), out);
+    const std::size_t text_size = cut_at_zero(as_bytes(in)).size();
+    if (!in_place && separate[text_size] != 0xEE) ADD_FAILURE() << "wrote past the input's length";
+    return std::string(reinterpret_cast<const char*>(out), n);
+}
+
+void expect_jis_agrees(std::string_view in) {
+    for (bool in_place : {false, true}) {
+        bool seen = false, seen_reference = false;
+        const std::string got = fast_jis(in, seen, in_place);
+        const std::string expected = reference_convert_jis_to_sjis(in, seen_reference);
+        if (got != expected || seen != seen_reference) {
+            ADD_FAILURE() << "input " << escaped(in) << (in_place ? " (in place)" : "") << "\n  got      "
+                          << hex(as_bytes(got)) << " seen " << seen << "\n  expected " << hex(as_bytes(expected))
+                          << " seen " << seen_reference;
+            return;
+        }
+    }
+}
+
+void expect_base64_agrees(std::string_view in) {
+    for (bool in_place : {false, true}) {
+        const std::string got = fast_base64(in, in_place);
+        const std::string expected = reference_decode_base64(in);
+        if (got != expected) {
+            ADD_FAILURE() << "input " << escaped(in) << (in_place ? " (in place)" : "") << "\n  got      "
+                          << hex(as_bytes(got)) << "\n  expected " << hex(as_bytes(expected));
+            return;
+        }
+    }
+}
+
+// Every string of up to `max_len` bytes over `alphabet`.
+template <class Check>
+void for_every_string(std::string_view alphabet, std::size_t max_len, Check check) {
+    std::string s;
+    auto rec = [&](auto&& self, std::size_t len) -> void {
+        check(s);
+        if (len == max_len || ::testing::Test::HasFailure()) return;
+        for (char c : alphabet) {
+            s.push_back(c);
+            self(self, len + 1);
+            s.pop_back();
+        }
+    };
+    rec(rec, 0);
+}
+
+// A random string where each byte is drawn from `common`, and one in
+// `rare_every` from `rare`.
+std::string random_text(std::mt19937& rng, std::size_t len, std::string_view common, std::string_view rare,
+                        unsigned rare_every) {
+    std::string s;
+    for (std::size_t i = 0; i < len; ++i) {
+        const bool is_rare = !rare.empty() && rng() % rare_every == 0;
+        const std::string_view from = is_rare ? rare : common;
+        s += from[rng() % from.size()];
+    }
+    return s;
+}
+
+// ---- ISO-2022-JP conversion
+
+TEST(JisToSjisDifferential, EveryShortInput) {
+    // ESC and the designation bytes, pair bytes at the arithmetic's corners.
+    for_every_string(std::string("\x1b$(B@J\x21\x60\xff", 9), 5, [](const std::string& s) { expect_jis_agrees(s); });
+}
+
+TEST(JisToSjisDifferential, LongDoubleByteRunsWithRareEscapes) {
+    std::mt19937 rng(1983);
+    const std::string common = std::string("\x21\x30\x4f\x5e\x5f\x60\x7e\x24\x25\x3c\x80\xff\x0a", 13);
+    const std::string rare[] = {
+        std::string("\x1b", 1),                      // ESC alone: data in a pair, or a failed designation
+        "\x1b$B", "\x1b(B", "\x1b(J", "\x1b$@",      // designations, at odd and even offsets
+        std::string("\x1b\x1b$B", 4),
+    };
+    for (int iteration = 0; iteration < 4000; ++iteration) {
+        std::string s = "\x1b$B";
+        const std::size_t len = rng() % 120;
+        while (s.size() < len) {
+            s += random_text(rng, rng() % 40, common, "", 1);
+            if (rng() % 3 == 0) s += rare[rng() % std::size(rare)];
+        }
+        expect_jis_agrees(s);
+        if (HasFailure()) return;
+    }
+}
+
+TEST(JisToSjisDifferential, ZeroByteEndsTheText) {
+    std::mt19937 rng(7);
+    for (int iteration = 0; iteration < 500; ++iteration) {
+        std::string s = "\x1b$B" + random_text(rng, 40, "\x21\x30\x7e", std::string("\0\x1b", 2), 9);
+        expect_jis_agrees(s);
+        if (HasFailure()) return;
+    }
+}
+
+// ---- base64
+
+TEST(Base64Differential, EveryShortInput) {
+    for_every_string("QA=/+\n z\x80", 5, [](const std::string& s) { expect_base64_agrees(s); });
+}
+
+TEST(Base64Differential, LongLinesWithRareOtherBytes) {
+    std::mt19937 rng(2045);
+    const std::string table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::string other = std::string("\n\r =-.!\x80\xff\x1b", 11);
+    for (int iteration = 0; iteration < 3000; ++iteration) {
+        const std::string s = random_text(rng, rng() % 300, table, iteration % 5 ? other : "=", 1 + rng() % 80);
+        expect_base64_agrees(s);
+        if (HasFailure()) return;
+    }
+}
+
+TEST(Base64Differential, MailLinesOfEveryLength) {
+    // Line lengths 1 to 80 (76 is the usual), with LF and CRLF ends, so that
+    // the wide path meets a line end at every offset of its block.
+    std::mt19937 rng(76);
+    const std::string table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (std::size_t line = 1; line <= 80; ++line) {
+        for (const char* end : {"\n", "\r\n"}) {
+            std::string s;
+            for (int l = 0; l < 6; ++l) s += random_text(rng, line, table, "", 1) + end;
+            s += "QQ==\n";
+            expect_base64_agrees(s);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ngscreen::testing
