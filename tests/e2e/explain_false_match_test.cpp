@@ -31,10 +31,10 @@ std::vector<false_match_row> rows() {
     return {
         // flagged: the word is only ever part of another character
         {"backslash on the trail of ソ", jis_message("ソフト", "資料"), "\\\n", true,
-         "  warning:   likely false match: the match begins inside the double-byte character ソ (83 5C), and the "
-         "word occurs nowhere on character boundaries; the verdict stays the filter's\n"
-         "             no other word of the list stands on character boundaries: without this match the message "
-         "would be accepted (Japanese text converted)\n"},
+         "  warning:   likely false match: the match begins inside the double-byte character ソ (83 5C),\n"
+         "             and the word stands nowhere on character boundaries; the verdict stays the filter's\n"
+         "             no other word does: without this match the message would be accepted (Japanese text "
+         "converted)\n"},
         {"at sign on the trail of ァ", jis_message("ァ", "本文"), "@\n", true,
          "begins inside the double-byte character ァ (83 40)"},
         {"backslash on the trail of 表 in the body", jis_message("", "表示"), "\\\n", true,
@@ -44,12 +44,14 @@ std::vector<false_match_row> rows() {
         {"亜 made of the halves of ｈ and 檗", jis_message("", "ｈ檗"), testing::to_sjis("亜") + "\n", true,
          "the match begins inside the double-byte character ｈ (82 88) and ends inside the double-byte character "
          "檗 (9F 40)"},
+        // the body begins at byte 63: "Subject: ソフト\n" 16 bytes, the
+        // Content-Type line 46, the empty line 1
         {"another word stands on boundaries", jis_message("ソフト", "viagra"), "\\\nviagra\n", true,
-         "stands on character boundaries at byte "},
+         "stands on character boundaries at byte 63: without this match the message would still be rejected\n"},
         // not flagged: the word is really there
         {"backslash also standing alone later", jis_message("ソ", "C:\\temp"), "\\\n", false,
-         "  note:      this first occurrence begins inside the double-byte character ソ (83 5C), but the word "
-         "also stands on character boundaries at byte "},
+         "  note:      this first occurrence begins inside the double-byte character ソ (83 5C),\n"
+         "             but the word also stands on character boundaries at byte "},
         {"at sign in ASCII", jis_message("", "mail me @ home"), "@\n", false, ""},
         {"Japanese word on its characters", jis_message("ソフト", "本文"), testing::to_sjis("フト") + "\n", false, ""},
     };

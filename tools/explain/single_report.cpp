@@ -78,25 +78,26 @@ void append_alignment(std::string& out, byte_view text, const std::vector<bool>&
                  character_named(text, character_start_at(starts, o.offset + length - 1), display);
     }
     if (!o.alignment.likely_false()) {
-        field(out, "note", "this first occurrence " + where + ", but the word also stands on character boundaries at byte " +
-                               std::to_string(*o.alignment.aligned_offset));
+        field(out, "note", "this first occurrence " + where + ",");
+        field(out, "", "but the word also stands on character boundaries at byte " +
+                           std::to_string(*o.alignment.aligned_offset));
         return;
     }
-    field(out, "warning", "likely false match: the match " + where +
-                              ", and the word occurs nowhere on character boundaries; the verdict stays the filter's");
+    field(out, "warning", "likely false match: the match " + where + ",");
+    field(out, "", "and the word stands nowhere on character boundaries; the verdict stays the filter's");
     // Words before this one in the list do not occur at all.
     for (std::size_t w = o.word + 1; w < list.words.size(); ++w) {
         if (const std::optional<std::size_t> at = find_aligned(text, starts, list.words[w])) {
             field(out, "", "line " + std::to_string(w + 1) + " " + quoted_word(list, w, display) +
                                " stands on character boundaries at byte " + std::to_string(*at) +
-                               ": the message would be rejected without this match too");
+                               ": without this match the message would still be rejected");
             return;
         }
     }
-    field(out, "", japanese_seen ? "no other word of the list stands on character boundaries: without this match "
-                                   "the message would be accepted (Japanese text converted)"
-                                 : "no other word of the list stands on character boundaries, but without this match "
-                                   "the message would still be rejected (no ISO-2022-JP text converted)");
+    field(out, "", japanese_seen ? "no other word does: without this match the message would be accepted "
+                                   "(Japanese text converted)"
+                                 : "no other word does, but without this match the message would still be "
+                                   "rejected (no ISO-2022-JP text converted)");
 }
 
 const char* reason_words(reason_kind r) {

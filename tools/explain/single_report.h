@@ -11,13 +11,12 @@
 //               30 characters on each side ("..." where cut), and under it
 //               "^" marks under the match's characters
 //     warning:  when the match begins or ends inside a double-byte
-//               character and the word occurs nowhere on character
+//               character and the word stands nowhere on character
 //               boundaries: a likely false match, naming that character;
-//               then whether another word of the list stands on
-//               boundaries, i.e. what the verdict would be without this
-//               match
+//               then the first later word of the list that stands on
+//               boundaries, or what the verdict would be without the match
 //     note:     when this first occurrence straddles a character but a
-//               later one stands on boundaries
+//               later one stands on boundaries (no warning then)
 //   then:
 //     text:     LENGTH bytes of screening text searched
 //     list:     LIST PATH (N words)
