@@ -1,0 +1,46 @@
+// base64_bench.cc — transform/base64.cpp in MB/s of encoded input.
+// Inputs: mail_lines (76 characters and LF, the usual), crlf_lines (the wide
+// path meets two bytes outside the table a line), one_long_line (no line
+// ends at all: the best case), noise_every_9 (a byte outside the table every
+// nine characters: the wide path hardly ever runs).
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench_inputs.h"
+#include "support/reference_transforms.h"
+#include "transform/base64.h"
+
+namespace ngscreen::bench {
+namespace {
+
+std::string input(int kind, std::size_t size) {
+    const std::string raw = japanese_jis_text(size * 3 / 4, 64);
+    switch (kind) {
+        case 0: return base64_lines(raw, 76);
+        case 1: return base64_lines(raw, 76, "\r\n");
+        case 2: return base64_lines(raw, 0);
+        default: return base64_lines(raw, 9, "\n");
+    }
+}
+
+void BM_base64(benchmark::State& state, int kind) {
+    const std::string in = input(kind, static_cast<std::size_t>(state.range(0)));
+    std::vector<byte> out(in.size() + 4);
+    // Checked once, outside the timed loop, against the plain reference.
+    const std::size_t n = decode_base64(as_bytes(in), out.data());
+    if (std::string(reinterpret_cast<const char*>(out.data()), n) != testing::reference_decode_base64(in))
+        state.SkipWithError("decode_base64 differs from the reference");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(decode_base64(as_bytes(in), out.data()));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+}
+BENCHMARK_CAPTURE(BM_base64, mail_lines, 0)->Arg(8 << 10)->Arg(1 << 20)->Arg(32 << 20);
+BENCHMARK_CAPTURE(BM_base64, crlf_lines, 1)->Arg(1 << 20);
+BENCHMARK_CAPTURE(BM_base64, one_long_line, 2)->Arg(1 << 20);
+BENCHMARK_CAPTURE(BM_base64, noise_every_9, 3)->Arg(1 << 20);
+
+}  // namespace
+}  // namespace ngscreen::bench
