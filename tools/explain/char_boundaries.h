@@ -10,7 +10,8 @@
 // character boundaries: the filter then rejects for bytes that are not the
 // word's characters. When a later occurrence stands on boundaries the word
 // is really there and nothing is flagged.
-// Cost: one pass over the text; one search of the one word.
+// Cost: one pass over the text up to the match; for a match that straddles
+// a character, one more pass and one search of the one word.
 // Example: text 83 5C 41 ("ソA"), word "\" at 1 -> begins inside 83 5C, likely false.
 #pragma once
 
@@ -35,8 +36,8 @@ struct match_alignment {
     bool likely_false() const { return straddles() && !aligned_offset; }
 };
 
-match_alignment check_alignment(byte_view text, const std::vector<bool>& starts, byte_view word,
-                                std::size_t offset);
+// The occurrence of `word` at `offset` (its first in the text).
+match_alignment check_alignment(byte_view text, byte_view word, std::size_t offset);
 
 // The first occurrence of `word` at or after `from` that begins and ends on
 // character boundaries.

@@ -19,7 +19,7 @@ message_outcome classify(const screen_result& result, const ng_list& list) {
         o.offset = result.match->offset;
         // The search reads the text up to its first zero byte; so does the scan.
         const byte_view text = cut_at_zero(result.text);
-        o.alignment = check_alignment(text, character_starts(text), list.words[o.word], o.offset);
+        o.alignment = check_alignment(text, list.words[o.word], o.offset);
     } else {
         o.reason = result.verdict == exit_accept ? reason_kind::japanese : reason_kind::no_japanese;
     }
