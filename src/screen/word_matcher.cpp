@@ -109,6 +109,10 @@ void word_matcher::build_filter(const std::vector<byte_view>& words) {
         const std::uint32_t h = (key * hash_multiplier) >> filter_shift_;
         filter_[h >> 6] |= std::uint64_t(1) << (h & 63);
     }
+    if (bits <= 16) {
+        filter_bytes_.assign(std::size_t(1) << bits, 0);
+        for (std::size_t h = 0; h < filter_bytes_.size(); ++h) filter_bytes_[h] = (filter_[h >> 6] >> (h & 63)) & 1;
+    }
     // The longest mask first: the one that most words use, in most lists.
     std::sort(masks_, masks_ + mask_count_, [](std::uint32_t a, std::uint32_t b) { return a > b; });
 }
@@ -126,7 +130,21 @@ std::size_t word_matcher::next_candidate(const byte* text, std::size_t from, std
     std::size_t i = from;
     if (n < 4) return i;  // too short to hash: every position may begin a word
     const std::size_t last = n - 4;  // the last position with four bytes after it
-    if (mask_count_ == 1) {
+    if (mask_count_ == 1 && !filter_bytes_.empty()) {
+        const std::uint32_t mask = masks_[0];
+        const byte* filter = filter_bytes_.data();
+        const unsigned shift = filter_shift_;
+        const auto passes = [&](std::size_t p) { return filter[((load_le32(text + p) & mask) * hash_multiplier) >> shift]; };
+        while (i + 7 <= last) {
+            unsigned hits = 0;
+            for (unsigned k = 0; k < 8; ++k) hits |= passes(i + k);
+            if (hits) {
+                for (unsigned k = 0;; ++k)
+                    if (passes(i + k)) return i + k;
+            }
+            i += 8;
+        }
+    } else if (mask_count_ == 1) {
         const std::uint32_t mask = masks_[0];
         const std::uint64_t* filter = filter_.data();
         const unsigned shift = filter_shift_;

@@ -16,8 +16,8 @@
 // Cost: building is linear in the total word length (plus a sort); a search
 //   is linear in the text, however many and however long the words are:
 //   each automaton run rereads at most three bytes of the previous one.
-//   Memory about 20 bytes per trie node, plus 8 bytes of filter per word
-//   (at least 512 bytes, at most 256 KB).
+//   Memory about 20 bytes per trie node, plus a filter of 64 bytes a word
+//   up to 1,024 words and 8 bytes a word beyond (at most 256 KB).
 #pragma once
 
 #include <cstdint>
@@ -70,6 +70,9 @@ private:
     // the bytes of one word length (0xFF for one byte ... all four).
     std::vector<std::uint64_t> filter_;
     unsigned filter_shift_ = 0;
+    // The same set one byte a hash, for lists of up to 1,024 words (at most
+    // 64 KB): a byte is tested with one load, a bit needs two more steps.
+    std::vector<byte> filter_bytes_;
     std::uint32_t masks_[4] = {};
     unsigned mask_count_ = 0;
     bool empty_ = true;
