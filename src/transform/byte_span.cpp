@@ -3,7 +3,12 @@
 #include "transform/byte_span.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ngscreen {
 
@@ -14,6 +19,32 @@ std::size_t find_bytes(byte_view hay, byte_view needle) {
         const void* p = std::memchr(hay.data(), needle[0], hay.size());
         return p ? static_cast<const byte*>(p) - hay.data() : npos;
     }
+    const byte first = needle[0];
+    const byte* p = hay.data();
+    const byte* last = hay.data() + (hay.size() - needle.size());
+#if defined(__SSE2__)
+    // Sixteen positions a round, for needles of up to 16 bytes (so that a
+    // candidate costs at most 14 bytes of comparing): those whose first and
+    // last bytes both agree with the needle's are compared whole. In mail a
+    // needle's first byte is often common ("<" in ISO-2022-JP text, every
+    // 100 bytes or so) while the pair of both is rare, so memchr would stop
+    // far more often. The positions left at the end go on below.
+    if (needle.size() <= 16) {
+        const std::size_t m = needle.size();
+        const __m128i head = _mm_set1_epi8(char(first));
+        const __m128i tail = _mm_set1_epi8(char(needle[m - 1]));
+        while (p + 15 <= last) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + m - 1));
+            unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, head), _mm_cmpeq_epi8(b, tail))));
+            for (; bits != 0; bits &= bits - 1) {
+                const byte* at = p + std::countr_zero(bits);
+                if (std::memcmp(at + 1, needle.data() + 1, m - 2) == 0) return static_cast<std::size_t>(at - hay.data());
+            }
+            p += 16;
+        }
+    }
+#endif
     // Walk candidate positions of the first byte with memchr and compare the
     // rest: no set-up, so a short haystack (a sub-part's header, searched a
     // dozen times) costs next to nothing. A haystack where the first byte is
@@ -22,9 +53,6 @@ std::size_t find_bytes(byte_view hay, byte_view needle) {
     // goes through Boyer-Moore, whose tables cost about as much as a few dozen
     // candidates and whose search for a first occurrence stays linear in the
     // haystack whatever the bytes are.
-    const byte first = needle[0];
-    const byte* p = hay.data();
-    const byte* last = hay.data() + (hay.size() - needle.size());
     std::size_t budget = 64 + hay.size() / 16;
     while (p <= last) {
         if (budget-- == 0) {

@@ -1,8 +1,9 @@
 // fast_paths_differential_test.cpp — the transforms with fast paths
 // (transform/jis_to_sjis.cpp, transform/base64.cpp) against their plain
-// references (support/reference_transforms). Groups: every short input over
-// the bytes that matter, long random inputs that run the wide paths with
-// the rare bytes at every offset, and the same inputs converted in place.
+// references (support/reference_transforms), and find_bytes
+// (transform/byte_span.cpp) against std::search. Groups: every short input
+// over the bytes that matter, long random inputs that run the wide paths
+// with the rare bytes at every offset, and the same inputs converted in place.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -11,6 +12,7 @@
 #include "support/reference_transforms.h"
 #include "support/test_support.h"
 #include "transform/base64.h"
+#include "transform/byte_span.h"
 #include "transform/jis_to_sjis.h"
 
 namespace ngscreen::testing {
@@ -157,6 +159,30 @@ TEST(Base64Differential, MailLinesOfEveryLength) {
             s += "QQ==\n";
             expect_base64_agrees(s);
             if (HasFailure()) return;
+        }
+    }
+}
+
+// ---- find_bytes
+
+TEST(FindBytesDifferential, RandomNeedlesOverTinyAlphabets) {
+    // Needles of 1 to 20 bytes (the wide path takes up to 16, longer ones
+    // go through Boyer-Moore), haystacks long enough for several blocks.
+    std::mt19937 rng(1997);
+    const std::string alphabets[] = {"ab", "ab\n", "<html>", std::string("\x1b$B\x21\x3c", 5)};
+    for (const std::string& alphabet : alphabets) {
+        for (int iteration = 0; iteration < 3000; ++iteration) {
+            const std::string hay = random_text(rng, rng() % 90, alphabet, "", 1);
+            std::string needle = random_text(rng, 1 + rng() % 20, alphabet, "", 1);
+            if (!hay.empty() && rng() % 2) needle = hay.substr(rng() % hay.size(), 1 + rng() % 20);
+            const auto it = std::search(hay.begin(), hay.end(), needle.begin(), needle.end());
+            const std::size_t expected = it == hay.end() ? npos : static_cast<std::size_t>(it - hay.begin());
+            const std::size_t got = find_bytes(as_bytes(hay), as_bytes(needle));
+            if (got != expected) {
+                ADD_FAILURE() << "needle " << escaped(needle) << " in " << escaped(hay) << ": got " << got
+                              << ", expected " << expected;
+                return;
+            }
         }
     }
 }
