@@ -21,6 +21,9 @@ std::optional<file_handle> open_for_reading(const std::string& path) {
     if (std::filesystem::is_directory(path, ec)) return std::nullopt;
     file_handle f(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!f) return std::nullopt;
+    // Unbuffered: every read goes straight into the caller's area, and
+    // taking the size by seeking reads nothing ahead.
+    std::setvbuf(f.get(), nullptr, _IONBF, 0);
     return f;
 }
 
