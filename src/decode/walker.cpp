@@ -142,7 +142,8 @@ std::size_t walk_part(walk_context& ctx, std::span<byte> part, bool top_level, i
             flags |= flag_is_jis;
             stages |= stage_sniffed_jis;
         }
-        if (contains(body, "<html>") || contains(body, "<Html>") || contains(body, "<HTML>")) {
+        // The three spellings in one pass: which one it is makes no difference.
+        if (contains_any(body, {"<html>", "<Html>", "<HTML>"})) {
             flags |= flag_is_html;
             stages |= stage_sniffed_html;
         }

@@ -69,7 +69,8 @@ inline unsigned decode_sixteen(const byte* in, byte* out) {
 }  // namespace
 
 std::size_t decode_base64(byte_view in, byte* out) {
-    in = cut_at_zero(in);
+    // A zero byte ends the text: it is in no table, so the fast paths hand
+    // it to the byte loop, which stops there (no pass ahead to find it).
     const byte* p = in.data();
     const byte* end = p + in.size();
     std::size_t w = 0;
@@ -119,7 +120,9 @@ std::size_t decode_base64(byte_view in, byte* out) {
                 continue;
             }
         }
-        const int v = base64_values[*p++];
+        const byte c = *p++;
+        if (c == 0) break;
+        const int v = base64_values[c];
         if (v < 0) continue;  // outside the table: skipped, the group goes on
         acc = (acc << 6) | std::uint32_t(v);
         if (++k == 4) {

@@ -69,4 +69,39 @@ std::size_t find_bytes(byte_view hay, byte_view needle) {
     return npos;
 }
 
+bool contains_any(byte_view hay, std::initializer_list<std::string_view> needles) {
+#if defined(__SSE2__)
+    const std::string_view model = needles.size() > 0 ? *needles.begin() : std::string_view();
+    bool one_frame = model.size() >= 2 && model.size() <= 16;
+    for (const std::string_view n : needles)
+        one_frame = one_frame && n.size() == model.size() && n.front() == model.front() && n.back() == model.back();
+    if (one_frame && hay.size() >= model.size() + 15) {
+        // The same sixteen-position filter as find_bytes, once for all of them.
+        const std::size_t m = model.size();
+        const __m128i head = _mm_set1_epi8(model.front());
+        const __m128i tail = _mm_set1_epi8(model.back());
+        const byte* p = hay.data();
+        const byte* last = hay.data() + (hay.size() - m);
+        for (; p + 15 <= last; p += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + m - 1));
+            unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, head), _mm_cmpeq_epi8(b, tail))));
+            for (; bits != 0; bits &= bits - 1) {
+                const byte* at = p + std::countr_zero(bits);
+                for (const std::string_view n : needles)
+                    if (std::memcmp(at + 1, n.data() + 1, m - 2) == 0) return true;
+            }
+        }
+        // The last positions: each needle over what is left.
+        const byte_view rest = hay.subspan(static_cast<std::size_t>(p - hay.data()));
+        for (const std::string_view n : needles)
+            if (contains(rest, n)) return true;
+        return false;
+    }
+#endif
+    for (const std::string_view n : needles)
+        if (contains(hay, n)) return true;
+    return false;
+}
+
 }  // namespace ngscreen

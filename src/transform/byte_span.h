@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -39,6 +40,10 @@ inline std::size_t find_bytes(byte_view hay, std::string_view needle) {
 inline bool contains(byte_view hay, std::string_view needle) {
     return find_bytes(hay, needle) != npos;
 }
+// Whether any of the needles occurs. Needles of one length (2 to 16 bytes)
+// that share their first and their last byte ("<html>", "<Html>", "<HTML>")
+// are searched in one pass; any other set, one needle after the other.
+bool contains_any(byte_view hay, std::initializer_list<std::string_view> needles);
 inline bool starts_with(byte_view s, byte_view prefix) {
     return s.size() >= prefix.size() &&
            (prefix.empty() || std::memcmp(s.data(), prefix.data(), prefix.size()) == 0);

@@ -139,7 +139,7 @@ TEST(Base64Differential, EveryShortInput) {
 TEST(Base64Differential, LongLinesWithRareOtherBytes) {
     std::mt19937 rng(2045);
     const std::string table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const std::string other = std::string("\n\r =-.!\x80\xff\x1b", 11);
+    const std::string other = std::string("\n\r =-.!\x80\xff\x1b\0", 12);  // a zero byte ends the text
     for (int iteration = 0; iteration < 3000; ++iteration) {
         const std::string s = random_text(rng, rng() % 300, table, iteration % 5 ? other : "=", 1 + rng() % 80);
         expect_base64_agrees(s);
@@ -183,6 +183,36 @@ TEST(FindBytesDifferential, RandomNeedlesOverTinyAlphabets) {
                               << ", expected " << expected;
                 return;
             }
+        }
+    }
+}
+
+TEST(FindBytesDifferential, ContainsAnyAgreesWithEachNeedle) {
+    // Sets that share a frame (one pass) and sets that do not.
+    std::mt19937 rng(2001);
+    const std::string alphabet = "<>hHtTmMlL";
+    for (int iteration = 0; iteration < 5000; ++iteration) {
+        const std::string hay = random_text(rng, rng() % 80, alphabet, "", 1);
+        std::vector<std::string> needles;
+        const std::size_t count = 1 + rng() % 3;
+        const std::size_t len = 2 + rng() % 5;
+        for (std::size_t k = 0; k < count; ++k) {
+            std::string n = random_text(rng, len, alphabet, "", 1);
+            if (rng() % 4 != 0) n.front() = '<', n.back() = '>';
+            needles.push_back(n);
+        }
+        if (!hay.empty() && rng() % 3 == 0) needles.back() = hay.substr(rng() % hay.size(), len);
+        bool expected = false;
+        for (const std::string& n : needles) expected = expected || hay.find(n) != std::string::npos;
+        bool got = false;
+        if (count == 1) got = contains_any(as_bytes(hay), {needles[0]});
+        if (count == 2) got = contains_any(as_bytes(hay), {needles[0], needles[1]});
+        if (count == 3) got = contains_any(as_bytes(hay), {needles[0], needles[1], needles[2]});
+        if (got != expected) {
+            std::string shown;
+            for (const std::string& n : needles) shown += " [" + escaped(n) + "]";
+            ADD_FAILURE() << "needles" << shown << " in " << escaped(hay) << ": got " << got;
+            return;
         }
     }
 }
