@@ -5,6 +5,7 @@
 #include "transform_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The reference is linear too: no cap needed beyond libFuzzer's own.
     bool seen_core = false, seen_in_place = false, seen_reference = false;
     int call = 0;
     const auto core = [&](ngscreen::byte_view in, ngscreen::byte* out) {

@@ -5,6 +5,7 @@
 #include "transform_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The reference is linear too: no cap needed beyond libFuzzer's own.
     ngscreen::fuzz::check_transform(data, size, ngscreen::decode_quoted_printable, [](const std::string& in) {
         return ngscreen::reference::quoted_printable(in);
     });
