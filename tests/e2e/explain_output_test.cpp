@@ -276,6 +276,27 @@ TEST(ExplainOutput, WhereTheListIsFound) {
     EXPECT_EQ(folder.err, "ngscreen-explain: cannot read '" + (dir / "bin").string() + "': Is a directory\n");
 }
 
+// Output that cannot be written (here a full device) is no success: status
+// 2 and one line saying so, in every form.
+TEST(ExplainOutput, OutputThatCannotBeWritten) {
+    const struct {
+        const char* name;
+        const char* args;
+    } rows[] = {
+        {"help", "--help"},
+        {"report", "--list examples/NGWORD.txt examples/english.eml"},
+        {"text", "--list examples/NGWORD.txt --text examples/english.eml"},
+        {"batch", "--list examples/NGWORD.txt --format json examples/english.eml examples/clean-japanese.eml"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string command = "'" + testing::explain_binary().string() + "' " + r.args + " > /dev/full";
+        const testing::run_result out = testing::run_program("/bin/sh", {"sh", "-c", command}, testing::source_dir());
+        EXPECT_EQ(out.status, 2);
+        EXPECT_EQ(out.err, "ngscreen-explain: cannot write the output\n");
+    }
+}
+
 }  // namespace
 }  // namespace ngscreen
 

@@ -47,7 +47,8 @@ Options:
 Exit status:
   0  every message was screened
   1  a message could not be read (its line says why; the others are reported)
-  2  usage error, a list that cannot be read, or no memory
+  2  usage error, a list that cannot be read, no memory, or output that
+     cannot be written
 )";
 }
 

@@ -38,6 +38,16 @@ std::string cannot_read(const std::string& path) {
     return "cannot read '" + path + "': " + read_failure_reason(path);
 }
 
+// Output that could not be written (a full disk, a closed pipe) turns any
+// status into explain_cannot_run, and says so.
+int finish_output(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        say_error("cannot write the output");
+        return explain_cannot_run;
+    }
+    return status;
+}
+
 // The one-message forms: report, --text or --tree.
 int explain_one(const explain_options& o, const ng_list& list, const std::string& list_path) {
     const std::string& path = o.paths.front();
@@ -113,7 +123,7 @@ int run_explain(int argc, const char* const* argv) {
     const explain_options& o = std::get<explain_options>(parsed);
     if (o.help || o.version) {
         write_out(o.help ? help_text() : version_text());
-        return std::fflush(stdout) == 0 ? explain_all_screened : explain_cannot_run;
+        return finish_output(explain_all_screened);
     }
 
     const std::string list_path =
@@ -135,12 +145,7 @@ int run_explain(int argc, const char* const* argv) {
                    stderr);
         return explain_cannot_run;
     }
-    const int status = one_file ? explain_one(o, list, list_path) : explain_many(o, list);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        say_error("cannot write the output");
-        return explain_cannot_run;
-    }
-    return status;
+    return finish_output(one_file ? explain_one(o, list, list_path) : explain_many(o, list));
 }
 
 }  // namespace ngscreen::explain
