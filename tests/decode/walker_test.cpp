@@ -6,6 +6,7 @@
 
 #include "decode/walker.h"
 #include "support/test_support.h"
+#include "support/walk_support.h"
 
 namespace ngscreen {
 namespace {
@@ -15,19 +16,8 @@ using testing::escaped;
 using testing::to_jis;
 using testing::to_sjis;
 
-struct walked {
-    std::string text;
-    std::size_t count;
-    bool seen;
-};
-
-walked walk(std::string_view message) {
-    std::vector<byte> bytes(message.begin(), message.end());
-    std::vector<byte> out;
-    walk_context ctx{out, false, nullptr};
-    const std::size_t count = walk_part(ctx, bytes, true);
-    return {std::string(as_chars(out)), count, ctx.japanese_seen};
-}
+using testing::walked;
+walked walk(std::string_view message) { return testing::walk_message(message); }
 
 struct row {
     const char* name;
