@@ -73,8 +73,8 @@ std::optional<std::vector<byte>> load_file(const std::string& path) {
     if (!f) return std::nullopt;
     std::vector<byte> bytes;
     const std::size_t used = read_to_end(f->get(), seekable_size(f->get()), [&](std::size_t n) {
-        bytes.reserve(n);
-        advise_large_pages(bytes.data(), n);
+        bytes.reserve(large_area_size(n));
+        advise_large_pages(bytes.data(), bytes.capacity());
         bytes.resize(n);
         return bytes.data();
     });
@@ -89,8 +89,8 @@ std::optional<file_bytes> load_file_bytes(const std::string& path) {
     std::size_t held = 0;
     const std::size_t used = read_to_end(f->get(), seekable_size(f->get()), [&](std::size_t n) {
         // new byte[n] leaves the bytes as they are: the read writes them.
-        std::unique_ptr<byte[]> larger(new byte[n]);
-        advise_large_pages(larger.get(), n);
+        std::unique_ptr<byte[]> larger(new byte[large_area_size(n)]);
+        advise_large_pages(larger.get(), large_area_size(n));
         if (held > 0) std::memcpy(larger.get(), data.get(), held);
         data = std::move(larger);
         held = n;

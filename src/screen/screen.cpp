@@ -8,7 +8,7 @@ namespace ngscreen {
 screen_result screen_message(std::span<byte> message, const ng_list& list, const screen_options& options) {
     screen_result result;
     // The walk never appends more bytes than the message holds.
-    result.text.reserve(message.size() + 1);
+    result.text.reserve(large_area_size(message.size() + 1));
     advise_large_pages(result.text.data(), result.text.capacity());
     walk_context ctx{result.text, false, options.want_tree ? &result.tree : nullptr};
     result.walk_count = walk_part(ctx, message, true, 0);
