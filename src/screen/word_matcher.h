@@ -9,15 +9,17 @@
 //   the empty word is never searched (a list never holds one).
 // How: a bit set, hashed by the first four bytes of every word (the first
 //   one to three for shorter words), says at which positions some word may
-//   begin. Those are skipped eight at a time without the automaton; from a
+//   begin; a second set under another hash confirms the few that pass (1 in
+//   64 at most), so that the automaton rarely starts for nothing. Other
+//   positions are skipped eight at a time without the automaton; from a
 //   position that passes, the automaton runs until its partial match is
 //   shorter than four bytes and begins after that position, and the filter
 //   takes over again at the start of that partial match.
 // Cost: building is linear in the total word length (plus a sort); a search
 //   is linear in the text, however many and however long the words are:
 //   each automaton run rereads at most three bytes of the previous one.
-//   Memory about 20 bytes per trie node, plus a filter of 64 bytes a word
-//   up to 1,024 words and 8 bytes a word beyond (at most 256 KB).
+//   Memory about 20 bytes per trie node, plus filters of 16 bytes a word
+//   (72 up to 1,024 words), at most 512 KB.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +54,7 @@ private:
     std::uint32_t child(std::uint32_t node, byte c) const;
     void build_filter(const std::vector<byte_view>& words);
     bool may_begin(std::uint32_t key) const;
+    bool confirmed(std::uint32_t key) const;  // the second set, one mask only
     std::size_t next_candidate(const byte* text, std::size_t from, std::size_t n) const;
     template <bool first_in_list>
     std::optional<word_match> search(byte_view text) const;
@@ -69,9 +72,11 @@ private:
     // The filter: one bit per hash of a word's first bytes. masks_[k] keeps
     // the bytes of one word length (0xFF for one byte ... all four).
     std::vector<std::uint64_t> filter_;
+    std::vector<std::uint64_t> confirm_;  // the same keys, another hash
     unsigned filter_shift_ = 0;
-    // The same set one byte a hash, for lists of up to 1,024 words (at most
-    // 64 KB): a byte is tested with one load, a bit needs two more steps.
+    unsigned confirm_shift_ = 0;
+    // The first set one byte a hash, for lists of up to 1,024 words (at
+    // most 64 KB): a byte is tested with one load, a bit needs two more steps.
     std::vector<byte> filter_bytes_;
     std::uint32_t masks_[4] = {};
     unsigned mask_count_ = 0;
