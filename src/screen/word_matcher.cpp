@@ -118,6 +118,18 @@ word_matcher::word_matcher(const std::vector<byte_view>& words) {
     ranges.shrink_to_fit();
 
     for (std::uint32_t k = 0; k < child_count_[0]; ++k) root_next_[label_[first_child_[0] + k]] = first_child_[0] + k;
+    // Nodes with many children (lead bytes of a Shift_JIS list have up to
+    // 188) get a full row of 256 children, nearest the root first: one
+    // load instead of a binary search, for the build's fail links and for
+    // the search alike.
+    for (std::uint32_t node = 1; node < label_.size() && dense_.size() < max_dense_rows * 256; ++node) {
+        if (child_count_[node] < dense_from) continue;
+        dense_row_.resize(node + 1, none);
+        dense_row_[node] = static_cast<std::uint32_t>(dense_.size() / 256);
+        dense_.resize(dense_.size() + 256, none);
+        std::uint32_t* row = dense_.data() + dense_.size() - 256;
+        for (std::uint32_t k = 0; k < child_count_[node]; ++k) row[label_[first_child_[node] + k]] = first_child_[node] + k;
+    }
     // Breadth-first order is node order, so every fail link points at a node
     // already finished when it is taken.
     for (std::uint32_t node = 0; node < label_.size(); ++node) {
@@ -223,6 +235,7 @@ std::size_t word_matcher::next_candidate(const byte* text, std::size_t from, std
 }
 
 std::uint32_t word_matcher::child(std::uint32_t node, byte c) const {
+    if (node < dense_row_.size() && dense_row_[node] != none) return dense_[std::size_t(dense_row_[node]) * 256 + c];
     const std::uint32_t first = first_child_[node];
     const std::uint32_t count = child_count_[node];
     if (count <= 8) {

@@ -69,6 +69,13 @@ private:
     std::vector<std::uint32_t> out_;    // smallest word index ending here or on the fail chain
     std::vector<std::uint32_t> depth_;  // bytes from the root
     std::uint32_t root_next_[256] = {};
+    // Full rows of children for nodes with at least `dense_from` of them:
+    // dense_row_[node] is the row's number (or none), up to the last such
+    // node; at most `max_dense_rows` rows (1 MB).
+    static constexpr std::uint32_t dense_from = 16;
+    static constexpr std::size_t max_dense_rows = 1024;
+    std::vector<std::uint32_t> dense_row_;
+    std::vector<std::uint32_t> dense_;
     // The filter: one bit per hash of a word's first bytes. masks_[k] keeps
     // the bytes of one word length (0xFF for one byte ... all four).
     std::vector<std::uint64_t> filter_;

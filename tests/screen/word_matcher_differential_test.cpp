@@ -163,6 +163,22 @@ TEST(WordMatcherDifferential, RandomLargeLists) {
     }
 }
 
+TEST(WordMatcherDifferential, RandomWideAlphabets) {
+    // Sixty-four byte values: nodes near the root get 16 children or more and
+    // with them full rows of children, as the lead bytes of a Shift_JIS list do.
+    std::string wide;
+    for (int c = 0x40; c < 0x80; ++c) wide += char(c);
+    std::string sjis;
+    for (int c = 0x81; c < 0xA0; ++c) sjis += char(c);
+    for (int c = 0x40; c < 0x60; ++c) sjis += char(c);
+    std::mt19937 rng(64);
+    for (int iteration = 0; iteration < 40; ++iteration) {
+        const random_case c = make_case(rng, iteration % 2 ? wide : sjis, 2000, 3000, 8);
+        expect_agrees(c.words, c.text);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
 TEST(WordMatcherDifferential, LongWordsOnRepetitiveTextStayLinear) {
     // A search that restarted at every position would compare about 4 MB x
     // 5,000 bytes here, and never finish under a sanitizer.
