@@ -20,9 +20,9 @@ namespace {
 
 constexpr std::size_t large_page = std::size_t(2) << 20;
 constexpr std::size_t small_page = 4096;
-// From 256 KB on, one large page costs less than the 64 small-page faults
-// it replaces (zeroing 2 MB takes about as long as ten faults here).
-constexpr std::size_t worth_a_large_page = std::size_t(256) << 10;
+// From 64 KB on, one large page costs less than the 16 small-page faults
+// it replaces (zeroing 2 MB takes about as long as four faults here).
+constexpr std::size_t worth_a_large_page = std::size_t(64) << 10;
 
 }  // namespace
 

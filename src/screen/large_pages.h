@@ -6,7 +6,7 @@
 // of faults on the machine bench/README.md names, against 10 ms in 2 MB pages.
 // large_area_size(n): a size of at least n for which the C library maps a
 //   whole number of large pages, so that the system can align the area to
-//   them; at most 2 MB more; n itself below 256 KB, where small pages cost
+//   them; at most 2 MB more; n itself below 64 KB, where small pages cost
 //   less than one large page.
 // advise_large_pages(data, size): asks for large pages over the area, and
 //   has the first one, which the allocator's own bookkeeping has already

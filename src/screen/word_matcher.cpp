@@ -19,6 +19,13 @@ namespace ngscreen {
 
 namespace {
 
+// Makes room for n elements once, in large pages when that is worth it.
+template <class T>
+void reserve_large(std::vector<T>& v, std::size_t n) {
+    v.reserve(large_area_size(n * sizeof(T)) / sizeof(T));
+    advise_large_pages(v.data(), v.capacity() * sizeof(T));
+}
+
 // The four bytes at `p`, the first one lowest, whatever the machine's order.
 inline std::uint32_t load_le32(const byte* p) {
     std::uint32_t v;
@@ -69,10 +76,7 @@ word_matcher::word_matcher(const std::vector<byte_view>& words) {
     // advised to large pages (four 1 MB words make 4 million nodes).
     std::size_t bound = 1;
     for (const std::uint32_t w : order) bound += words[w].size();
-    const auto reserve = [bound](auto& v) {
-        v.reserve(large_area_size(bound * sizeof(v[0])) / sizeof(v[0]));
-        advise_large_pages(v.data(), v.capacity() * sizeof(v[0]));
-    };
+    const auto reserve = [bound](auto& v) { reserve_large(v, bound); };
     struct range { std::uint32_t lo, hi; };  // the sorted words below a node
     std::vector<range> ranges;
     reserve(ranges);
@@ -122,7 +126,10 @@ word_matcher::word_matcher(const std::vector<byte_view>& words) {
     // 188) get a full row of 256 children, nearest the root first: one
     // load instead of a binary search, for the build's fail links and for
     // the search alike.
-    for (std::uint32_t node = 1; node < label_.size() && dense_.size() < max_dense_rows * 256; ++node) {
+    std::size_t rows = 0;
+    for (std::uint32_t node = 1; node < label_.size() && rows < max_dense_rows; ++node) rows += child_count_[node] >= dense_from;
+    reserve_large(dense_, rows * 256);
+    for (std::uint32_t node = 1; node < label_.size() && dense_.size() < rows * 256; ++node) {
         if (child_count_[node] < dense_from) continue;
         dense_row_.resize(node + 1, none);
         dense_row_[node] = static_cast<std::uint32_t>(dense_.size() / 256);
@@ -154,6 +161,8 @@ void word_matcher::build_filter(const std::vector<byte_view>& words) {
     while (bits < 21 && (std::size_t(1) << bits) < count * 64) ++bits;
     filter_shift_ = 32 - bits;
     confirm_shift_ = 32 - bits;
+    reserve_large(filter_, (std::size_t(1) << bits) / 64);
+    reserve_large(confirm_, (std::size_t(1) << bits) / 64);
     filter_.assign((std::size_t(1) << bits) / 64, 0);
     confirm_.assign((std::size_t(1) << bits) / 64, 0);
     for (const byte_view& w : words) {
@@ -169,6 +178,7 @@ void word_matcher::build_filter(const std::vector<byte_view>& words) {
         confirm_[c >> 6] |= std::uint64_t(1) << (c & 63);
     }
     if (bits <= 16) {
+        reserve_large(filter_bytes_, std::size_t(1) << bits);
         filter_bytes_.assign(std::size_t(1) << bits, 0);
         for (std::size_t h = 0; h < filter_bytes_.size(); ++h) filter_bytes_[h] = (filter_[h >> 6] >> (h & 63)) & 1;
     }
