@@ -1,13 +1,21 @@
 // ng_words.cpp — splitting the list into words, and the verdict.
 #include "screen/ng_words.h"
 
+#include <algorithm>
+
 #include "screen/exit_status.h"
+#include "screen/large_pages.h"
 
 namespace ngscreen {
 
 std::vector<byte_view> parse_ng_words(byte_view list_text) {
     list_text = cut_at_zero(list_text);
+    // One word a line at most: room for all of them at once, in large pages
+    // for a long list (100,000 words take 1.6 MB of views).
     std::vector<byte_view> words;
+    const std::size_t lines = static_cast<std::size_t>(std::count(list_text.begin(), list_text.end(), byte('\n')));
+    words.reserve(large_area_size(lines * sizeof(byte_view)) / sizeof(byte_view));
+    advise_large_pages(words.data(), words.capacity() * sizeof(byte_view));
     std::size_t cursor = 0;
     while (cursor < list_text.size()) {
         const void* lf = std::memchr(list_text.data() + cursor, '\n', list_text.size() - cursor);

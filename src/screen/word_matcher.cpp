@@ -42,7 +42,7 @@ constexpr std::uint32_t confirm_multiplier = 0x85EBCA77u;
 }  // namespace
 
 word_matcher::word_matcher(const std::vector<byte_view>& words) {
-    word_sizes_.reserve(words.size());
+    reserve_large(word_sizes_, words.size());
     for (const byte_view& w : words) word_sizes_.push_back(w.size());
     // The words in byte order. Each sorts first by its first eight bytes as
     // one number (zeros after a shorter word's end), which orders as the
@@ -53,7 +53,7 @@ word_matcher::word_matcher(const std::vector<byte_view>& words) {
         std::uint32_t word;
     };
     std::vector<keyed> sorted;
-    sorted.reserve(words.size());
+    reserve_large(sorted, words.size());
     for (std::uint32_t i = 0; i < words.size(); ++i) {
         if (words[i].empty()) continue;
         std::uint64_t key = 0;
@@ -67,8 +67,9 @@ word_matcher::word_matcher(const std::vector<byte_view>& words) {
         const byte_view wa = words[a.word], wb = words[b.word];
         return std::lexicographical_compare(wa.begin(), wa.end(), wb.begin(), wb.end());
     });
-    std::vector<std::uint32_t> order(sorted.size());
-    for (std::size_t k = 0; k < sorted.size(); ++k) order[k] = sorted[k].word;
+    std::vector<std::uint32_t> order;
+    reserve_large(order, sorted.size());
+    for (const keyed& k : sorted) order.push_back(k.word);
     sorted = {};
 
     // At most one node a byte of the words, and the root: every area is
