@@ -1,6 +1,14 @@
 // multipart.cpp — boundary extraction and the delimiter scanner.
 #include "decode/multipart.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ngscreen {
 
 std::optional<std::vector<byte>> extract_boundary(byte_view header) {
@@ -51,6 +59,42 @@ delimiter_hit delimiter_scanner::next(byte_view body, std::size_t from) const {
     const std::size_t m = dash_boundary_.size();
     const byte* text = body.data();
     const std::size_t n = body.size();
+#if defined(__SSE2__)
+    // Sixteen positions a round, for a "--" boundary of up to 64 bytes: only
+    // a position with "--" at its start, the boundary's last byte where it
+    // ends and a line feed or "-" after it can begin a delimiter line, and
+    // only those are compared whole. Nested multipart bodies are full of
+    // other levels' delimiter lines, each of which stopped memchr for "-"
+    // and took the automaton a few steps. When candidates pass one in 16
+    // positions the automaton below takes over, so the search stays linear.
+    if (m <= 64) {
+        std::size_t budget = 64 + (n - std::min(from, n)) / 16;
+        const __m128i dash = _mm_set1_epi8('-');
+        const __m128i last = _mm_set1_epi8(char(dash_boundary_[m - 1]));
+        const __m128i line_feed = _mm_set1_epi8('\n');
+        std::size_t p = from;
+        while (p + m + 16 <= n && budget > 0) {
+            const auto at = [&](std::size_t q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + q)); };
+            const __m128i after = at(p + m);
+            const __m128i both = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(at(p), dash), _mm_cmpeq_epi8(at(p + 1), dash)),
+                                               _mm_cmpeq_epi8(at(p + m - 1), last));
+            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(after, line_feed), _mm_cmpeq_epi8(after, dash));
+            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(both, ends)));
+            for (; mask != 0 && budget > 0; mask &= mask - 1, --budget) {
+                const std::size_t q = p + static_cast<std::size_t>(std::countr_zero(mask));
+                if (std::memcmp(text + q, dash_boundary_.data(), m) != 0) continue;
+                if (text[q + m] == '\n') return {q, delimiter_kind::delimiter, m + 1};
+                if (q + m + 2 < n && text[q + m] == '-' && text[q + m + 1] == '-' && text[q + m + 2] == '\n')
+                    return {q, delimiter_kind::close_delimiter, m + 3};
+            }
+            // Out of budget inside a round: the automaton starts over at its
+            // first position (those before it are known to hold none).
+            if (mask != 0) break;
+            p += 16;
+        }
+        from = p;
+    }
+#endif
     std::size_t k = 0;  // bytes of "--" boundary matched so far
     std::size_t i = from;
     while (i < n) {

@@ -10,7 +10,11 @@
 //   of a line; a line ended by "\r\n" is not one.
 // Cost: the scanner runs one Knuth-Morris-Pratt pass over "--" boundary, so
 //   a search is linear in the text it passes whatever the boundary and text
-//   are, and skips with memchr to the next "-" while nothing is matched.
+//   are, and skips with memchr to the next "-" while nothing is matched. On
+//   x86-64 a boundary of up to 62 bytes is first searched sixteen positions
+//   at a time (SSE2), comparing whole only where "--", the last byte and a
+//   line feed or "-" after it all agree; past one candidate in 16 bytes the
+//   automaton takes over.
 #pragma once
 
 #include <optional>
