@@ -191,7 +191,12 @@ run_result run_program(const std::string& executable, const std::vector<std::str
     return r;
 }
 
-std::filesystem::path filter_binary() { return NGSCREEN_BINARY; }
+std::filesystem::path filter_binary() {
+    // NGSCREEN_TEST_FILTER names another build of the filter to test, such as
+    // the dynamically linked one that valgrind can follow into malloc.
+    if (const char* other = std::getenv("NGSCREEN_TEST_FILTER"); other && *other) return other;
+    return NGSCREEN_BINARY;
+}
 std::filesystem::path source_dir() { return NGSCREEN_SOURCE_DIR; }
 std::filesystem::path fixtures_dir() { return source_dir() / "tests" / "fixtures"; }
 
