@@ -28,11 +28,11 @@ void BM_base64(benchmark::State& state, int kind) {
     const std::string in = input(kind, static_cast<std::size_t>(state.range(0)));
     std::vector<byte> out(in.size() + 4);
     // Checked once, outside the timed loop, against the plain reference.
-    const std::size_t n = decode_base64(as_bytes(in), out.data());
+    const std::size_t n = decode_base64(bytes_of(in), out.data());
     if (std::string(reinterpret_cast<const char*>(out.data()), n) != testing::reference_decode_base64(in))
         state.SkipWithError("decode_base64 differs from the reference");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(decode_base64(as_bytes(in), out.data()));
+        benchmark::DoNotOptimize(decode_base64(bytes_of(in), out.data()));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));

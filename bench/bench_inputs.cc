@@ -159,7 +159,7 @@ std::vector<std::string> absent_sjis_words(std::size_t count, std::uint32_t seed
 
 std::vector<byte_view> views(const std::vector<std::string>& words) {
     std::vector<byte_view> v;
-    for (const std::string& w : words) v.push_back(as_bytes(w));
+    for (const std::string& w : words) v.push_back(bytes_of(w));
     return v;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "transform/byte_span.h"
+#include "base/byte_span.h"
 
 namespace ngscreen::bench {
 

@@ -39,13 +39,13 @@ void BM_jis_to_sjis(benchmark::State& state, int kind) {
     const std::string in = input(kind, static_cast<std::size_t>(state.range(0)));
     std::vector<byte> out(in.size() + 1);
     bool seen = false, seen_reference = false;
-    const std::size_t n = convert_jis_to_sjis(as_bytes(in), out.data(), seen);
+    const std::size_t n = convert_jis_to_sjis(bytes_of(in), out.data(), seen);
     if (std::string(reinterpret_cast<const char*>(out.data()), n) !=
             testing::reference_convert_jis_to_sjis(in, seen_reference) ||
         seen != seen_reference)
         state.SkipWithError("convert_jis_to_sjis differs from the reference");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(convert_jis_to_sjis(as_bytes(in), out.data(), seen));
+        benchmark::DoNotOptimize(convert_jis_to_sjis(bytes_of(in), out.data(), seen));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));

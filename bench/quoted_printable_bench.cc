@@ -32,14 +32,14 @@ void BM_quoted_printable(benchmark::State& state, int kind) {
     const std::string in = input(kind, static_cast<std::size_t>(state.range(0)));
     std::vector<byte> out(in.size() + 1);
     // Checked once: encoding and decoding give the bytes back.
-    const std::size_t n = decode_quoted_printable(as_bytes(in), out.data());
+    const std::size_t n = decode_quoted_printable(bytes_of(in), out.data());
     if (kind == 0) {
         const std::string expected = html_page(japanese_jis_text(static_cast<std::size_t>(state.range(0)) * 3 / 5, 81));
         if (std::string(reinterpret_cast<const char*>(out.data()), n) != expected)
             state.SkipWithError("decode_quoted_printable does not give the text back");
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(decode_quoted_printable(as_bytes(in), out.data()));
+        benchmark::DoNotOptimize(decode_quoted_printable(bytes_of(in), out.data()));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));

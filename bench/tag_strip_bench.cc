@@ -31,11 +31,11 @@ void BM_tag_strip(benchmark::State& state, int kind) {
     const std::string in = input(kind, static_cast<std::size_t>(state.range(0)));
     std::vector<byte> out(in.size() + 1);
     // Checked once: no angle bracket survives a page that has no stray one.
-    const std::size_t n = strip_tags(as_bytes(in), out.data());
+    const std::size_t n = strip_tags(bytes_of(in), out.data());
     for (std::size_t i = 0; i < n; ++i)
         if (out[i] == '<') state.SkipWithError("a tag survived strip_tags");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(strip_tags(as_bytes(in), out.data()));
+        benchmark::DoNotOptimize(strip_tags(bytes_of(in), out.data()));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));

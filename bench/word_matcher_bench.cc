@@ -18,15 +18,15 @@ void check(benchmark::State& state, const std::vector<std::string>& words, const
            const std::string& text) {
     const std::vector<byte_view> list = views(words);
     if (text.size() <= (64u << 10)) {
-        if (m.first_in_list_order(as_bytes(text)).has_value() !=
-            testing::reference_first_in_list_order(list, as_bytes(text)).has_value())
+        if (m.first_in_list_order(bytes_of(text)).has_value() !=
+            testing::reference_first_in_list_order(list, bytes_of(text)).has_value())
             state.SkipWithError("word_matcher differs from the reference");
-    } else if (m.any_in(as_bytes(text))) {
+    } else if (m.any_in(bytes_of(text))) {
         state.SkipWithError("a word that never occurs was found");
     }
     // And the last word is found when it is there.
     const std::string with = text + words.back();
-    const std::optional<word_match> found = m.first_in_list_order(as_bytes(with));
+    const std::optional<word_match> found = m.first_in_list_order(bytes_of(with));
     if (!found || found->offset + words[found->word].size() > with.size())
         state.SkipWithError("a word that occurs was not found");
 }
@@ -39,8 +39,8 @@ void BM_word_matcher(benchmark::State& state, bool first_in_list) {
     const word_matcher m(views(words));
     check(state, words, m, text);
     for (auto _ : state) {
-        if (first_in_list) benchmark::DoNotOptimize(m.first_in_list_order(as_bytes(text)));
-        else benchmark::DoNotOptimize(m.any_in(as_bytes(text)));
+        if (first_in_list) benchmark::DoNotOptimize(m.first_in_list_order(bytes_of(text)));
+        else benchmark::DoNotOptimize(m.any_in(bytes_of(text)));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
@@ -57,7 +57,7 @@ void BM_word_matcher_repetitive(benchmark::State& state) {
     for (std::size_t len = 4; len <= 64; len += 6) words.push_back(std::string(len - 1, 'a') + "b");
     const word_matcher m(views(words));
     check(state, words, m, text);
-    for (auto _ : state) benchmark::DoNotOptimize(m.any_in(as_bytes(text)));
+    for (auto _ : state) benchmark::DoNotOptimize(m.any_in(bytes_of(text)));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_word_matcher_repetitive)->Arg(1 << 20);

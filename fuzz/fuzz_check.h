@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "transform/byte_span.h"
+#include "base/byte_span.h"
 
 namespace ngscreen::fuzz {
 

@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The scanner alone, from every position at which it may be asked.
     const std::string delimiter = "--" + boundary + "\n", close_delimiter = "--" + boundary + "--\n";
-    const delimiter_scanner scanner(as_bytes(boundary));
-    const byte_view body_bytes = as_bytes(body);
+    const delimiter_scanner scanner(bytes_of(boundary));
+    const byte_view body_bytes = bytes_of(body);
     for (std::size_t from = 0; from <= body.size();) {
         const delimiter_hit hit = scanner.next(body_bytes, from);
         std::size_t expected = npos;
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     walk_context ctx{out};
     const std::size_t count = walk_part(ctx, part, true);
     FUZZ_CHECK(count == out.size(), "walk result differs from the bytes appended");
-    FUZZ_CHECK(out.size() <= cut_at_zero(as_bytes(message)).size(), "screening text longer than the message");
+    FUZZ_CHECK(out.size() <= cut_at_zero(bytes_of(message)).size(), "screening text longer than the message");
 
     reference::walk_state st;
     reference::walk(st, message, true, 0);

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const screen_result r = screen_message(message, list, {true, true});
 
     FUZZ_CHECK(r.walk_count == r.text.size(), "walk result differs from the screening text's length");
-    FUZZ_CHECK(r.text.size() <= cut_at_zero(as_bytes(message_text)).size(), "screening text longer than the message");
+    FUZZ_CHECK(r.text.size() <= cut_at_zero(bytes_of(message_text)).size(), "screening text longer than the message");
     FUZZ_CHECK(r.verdict == 0 || r.verdict == 1, "verdict other than 0 or 1");
     FUZZ_CHECK(!r.tree.empty() && r.tree[0].appended == r.walk_count, "part tree disagrees with the walk");
 

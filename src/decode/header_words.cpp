@@ -14,7 +14,7 @@ constexpr std::string_view prefix_lower = "=?iso-2022-jp?B?";
 constexpr std::size_t prefix_size = 16;
 
 bool begins_word(byte_view s) {
-    return starts_with(s, as_bytes(prefix_upper)) || starts_with(s, as_bytes(prefix_lower));
+    return starts_with(s, bytes_of(prefix_upper)) || starts_with(s, bytes_of(prefix_lower));
 }
 
 // Decodes the encoded text of one word and appends its Shift_JIS text.

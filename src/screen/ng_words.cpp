@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "screen/exit_status.h"
-#include "screen/large_pages.h"
+#include "platform/large_pages.h"
 
 namespace ngscreen {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "screen/word_matcher.h"
-#include "transform/byte_span.h"
+#include "base/byte_span.h"
 
 namespace ngscreen {
 

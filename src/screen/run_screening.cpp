@@ -2,9 +2,9 @@
 #include "screen/run_screening.h"
 
 #include "screen/exit_status.h"
-#include "screen/file_load.h"
-#include "screen/lead_byte.h"
-#include "screen/program_path.h"
+#include "platform/file_load.h"
+#include "platform/lead_byte.h"
+#include "platform/program_path.h"
 #include "screen/screen.h"
 
 namespace ngscreen {

@@ -1,7 +1,7 @@
 // screen.cpp — one walk and one search.
 #include "screen/screen.h"
 
-#include "screen/large_pages.h"
+#include "platform/large_pages.h"
 
 namespace ngscreen {
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "screen/large_pages.h"
+#include "platform/large_pages.h"
 
 namespace ngscreen {
 

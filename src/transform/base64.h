@@ -11,7 +11,7 @@
 // Example: "QUJD" -> "ABC";  "QR==" -> 0x41 0x10 0x00 0x00;  "Q" -> 0x40.
 #pragma once
 
-#include "transform/byte_span.h"
+#include "base/byte_span.h"
 
 namespace ngscreen {
 

@@ -27,7 +27,7 @@
 // Example: ESC $ B 0x30 0x21 ESC ( B -> 0x88 0x9F, and japanese_seen is set.
 #pragma once
 
-#include "transform/byte_span.h"
+#include "base/byte_span.h"
 
 namespace ngscreen {
 

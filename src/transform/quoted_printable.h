@@ -16,7 +16,7 @@
 // Example: "=41=42" -> "AB";  "a=\nb" -> "ab";  "=3d" -> "=".
 #pragma once
 
-#include "transform/byte_span.h"
+#include "base/byte_span.h"
 
 namespace ngscreen {
 

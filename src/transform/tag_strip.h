@@ -12,7 +12,7 @@
 // Example: "a<b>c</b>d" -> "acd";  "1 > 0" -> "1 > 0";  "x<y" -> "x".
 #pragma once
 
-#include "transform/byte_span.h"
+#include "base/byte_span.h"
 
 namespace ngscreen {
 

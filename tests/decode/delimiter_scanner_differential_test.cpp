@@ -34,8 +34,8 @@ std::string shown(const delimiter_hit& h) {
 }
 
 void expect_agrees(const std::string& body, const std::string& boundary, std::size_t from) {
-    const delimiter_scanner scanner(as_bytes(boundary));
-    const std::string got = shown(scanner.next(as_bytes(body), from));
+    const delimiter_scanner scanner(bytes_of(boundary));
+    const std::string got = shown(scanner.next(bytes_of(body), from));
     const std::string expected = shown(reference_next(body, boundary, from));
     if (got != expected)
         ADD_FAILURE() << "boundary [" << escaped(boundary) << "] from " << from << " in [" << escaped(body)

@@ -21,7 +21,7 @@ struct rendered {
 rendered render(std::string_view header) {
     std::vector<byte> out = {'#'};  // text already in the screening text stays
     bool seen = false;
-    const std::size_t count = decode_header_words(as_bytes(header), out, seen);
+    const std::size_t count = decode_header_words(bytes_of(header), out, seen);
     EXPECT_EQ(out[0], '#');
     return {std::string(as_chars(byte_view(out).subspan(1))), count, seen};
 }
@@ -111,11 +111,11 @@ TEST(HeaderWords, EachWordStartsInAscii) {
 TEST(EncodedWord, ReportsTheBytesItTakes) {
     std::vector<byte> out;
     bool seen = false;
-    EXPECT_EQ(decode_encoded_word(as_bytes(a_word + " rest"), out, seen), a_word.size());
+    EXPECT_EQ(decode_encoded_word(bytes_of(a_word + " rest"), out, seen), a_word.size());
     EXPECT_EQ(escaped(out), escaped(a_sjis));
-    EXPECT_EQ(decode_encoded_word(as_bytes("=?ISO-2022-JP?B?" "?="), out, seen), 18u);
-    EXPECT_EQ(decode_encoded_word(as_bytes("=?ISO-2022-JP?B?abc"), out, seen), npos);
-    EXPECT_EQ(decode_encoded_word(as_bytes("plain"), out, seen), npos);
+    EXPECT_EQ(decode_encoded_word(bytes_of("=?ISO-2022-JP?B?" "?="), out, seen), 18u);
+    EXPECT_EQ(decode_encoded_word(bytes_of("=?ISO-2022-JP?B?abc"), out, seen), npos);
+    EXPECT_EQ(decode_encoded_word(bytes_of("plain"), out, seen), npos);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ using testing::walked;
 walked walk(std::string_view message) { return testing::walk_message(message); }
 
 std::string boundary_of(std::string_view header) {
-    const auto b = extract_boundary(as_bytes(header));
+    const auto b = extract_boundary(bytes_of(header));
     return b ? std::string(as_chars(*b)) : "<none>";
 }
 
@@ -55,27 +55,27 @@ TEST(Boundary, ExtractionTable) {
 }
 
 TEST(DelimiterScanner, FindsEitherKindAtAnyPosition) {
-    const delimiter_scanner scanner(as_bytes("b"));
+    const delimiter_scanner scanner(bytes_of("b"));
     const std::string body = "x--b-y --b--\n z--b\n--bb\n--b\r\n";
-    delimiter_hit hit = scanner.next(as_bytes(body), 0);
+    delimiter_hit hit = scanner.next(bytes_of(body), 0);
     EXPECT_EQ(hit.pos, 7u);
     EXPECT_EQ(hit.kind, delimiter_kind::close_delimiter);
     EXPECT_EQ(hit.size, 6u);
-    hit = scanner.next(as_bytes(body), 8);
+    hit = scanner.next(bytes_of(body), 8);
     EXPECT_EQ(hit.pos, 15u);
     EXPECT_EQ(hit.kind, delimiter_kind::delimiter);
     EXPECT_EQ(hit.size, 4u);
-    EXPECT_EQ(scanner.next(as_bytes(body), 16).pos, npos);  // "--bb\n" and "--b\r\n" are no delimiters
+    EXPECT_EQ(scanner.next(bytes_of(body), 16).pos, npos);  // "--bb\n" and "--b\r\n" are no delimiters
 }
 
 TEST(DelimiterScanner, OverlappingCandidates) {
     // "---a" holds "--a" one byte in; a scanner that restarted after a failed
     // partial match at the first "-" would miss it.
-    const delimiter_scanner scanner(as_bytes("-a"));
-    EXPECT_EQ(scanner.next(as_bytes("----a\n"), 0).pos, 1u);
-    const delimiter_scanner empty(as_bytes(""));
-    EXPECT_EQ(empty.next(as_bytes("a-b---\n"), 0).pos, 4u);  // "----\n" would need four
-    EXPECT_EQ(empty.next(as_bytes("a-b---\n"), 0).kind, delimiter_kind::delimiter);
+    const delimiter_scanner scanner(bytes_of("-a"));
+    EXPECT_EQ(scanner.next(bytes_of("----a\n"), 0).pos, 1u);
+    const delimiter_scanner empty(bytes_of(""));
+    EXPECT_EQ(empty.next(bytes_of("a-b---\n"), 0).pos, 4u);  // "----\n" would need four
+    EXPECT_EQ(empty.next(bytes_of("a-b---\n"), 0).kind, delimiter_kind::delimiter);
 }
 
 const std::string hello_jis = to_jis("こんにちは");

@@ -40,12 +40,12 @@ int run_with_list(const fs::path& program, const fs::path& dir, const std::strin
 
 TEST(Corpus, EveryMessageGetsItsVerdict) {
     const auto corpus = testing::corpus_dir();
-    if (!corpus) GTEST_SKIP() << "the shared corpus (../shared/corpus/real) is not here";
+    ASSERT_TRUE(fs::is_directory(corpus)) << corpus;
     testing::temp_dir dir;
     const fs::path program = dir / "ngscreen";
     fs::copy_file(testing::filter_binary(), program);
     int messages = 0;
-    for (const auto& entry : fs::directory_iterator(*corpus)) {
+    for (const auto& entry : fs::directory_iterator(corpus)) {
         if (entry.path().extension() != ".eml") continue;
         const std::string id = entry.path().filename().string().substr(0, 3);
         SCOPED_TRACE(entry.path().filename().string());
@@ -57,11 +57,11 @@ TEST(Corpus, EveryMessageGetsItsVerdict) {
 
 TEST(Corpus, LabelledPhrasesAreFound) {
     const auto corpus = testing::corpus_dir();
-    if (!corpus) GTEST_SKIP() << "the shared corpus (../shared/corpus/real) is not here";
+    ASSERT_TRUE(fs::is_directory(corpus)) << corpus;
     testing::temp_dir dir;
     const fs::path program = dir / "ngscreen";
     fs::copy_file(testing::filter_binary(), program);
-    std::ifstream labels(*corpus / "labels.tsv");
+    std::ifstream labels(corpus / "labels.tsv");
     std::string line;
     std::getline(labels, line);  // column names
     while (std::getline(labels, line)) {
@@ -75,7 +75,7 @@ TEST(Corpus, LabelledPhrasesAreFound) {
         if (!accepted_clean.count(id)) continue;  // rejected whatever the list holds
         SCOPED_TRACE(file + " " + part + " " + phrase);
         const int expected = phrases_not_reached.count({id, phrase}) ? 1 : 0;
-        EXPECT_EQ(run_with_list(program, dir.path(), testing::from_hex(phrase_hex) + "\n", *corpus / file), expected);
+        EXPECT_EQ(run_with_list(program, dir.path(), testing::from_hex(phrase_hex) + "\n", corpus / file), expected);
     }
 }
 

@@ -12,7 +12,7 @@
 #include <map>
 
 #include "e2e/explain_support.h"
-#include "screen/file_load.h"
+#include "platform/file_load.h"
 #include "screen/screen.h"
 
 #ifdef NGSCREEN_EXPLAIN_BINARY
@@ -30,9 +30,8 @@ std::vector<fs::path> messages_to_compare() {
     if (fs::is_directory(testing::fixtures_dir()))
         for (const auto& e : fs::recursive_directory_iterator(testing::fixtures_dir()))
             if (e.is_regular_file()) paths.push_back(e.path());
-    if (const auto corpus = testing::corpus_dir())
-        for (const auto& e : fs::directory_iterator(*corpus))
-            if (e.path().extension() == ".eml") paths.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(testing::corpus_dir()))
+        if (e.path().extension() == ".eml") paths.push_back(e.path());
     std::sort(paths.begin(), paths.end());
     return paths;
 }
@@ -43,14 +42,12 @@ std::string many_word_list() {
     std::string list = testing::read_file(testing::source_dir() / "examples" / "NGWORD.txt");
     list += "@\n\\\n~\nhttp\n";
     for (const char* w : {"です", "お願い", "円", "会議", "テスト", "ソフト", "表示"}) list += testing::to_sjis(w) + "\n";
-    if (const auto corpus = testing::corpus_dir()) {
-        std::ifstream labels(*corpus / "labels.tsv");
-        std::string line;
-        std::getline(labels, line);  // column names
-        while (std::getline(labels, line)) {
-            const std::vector<std::string> f = testing::split(line, '\t');
-            if (f.size() >= 4 && !f[3].empty()) list += testing::from_hex(f[3]) + "\n";
-        }
+    std::ifstream labels(testing::corpus_dir() / "labels.tsv");
+    std::string line;
+    std::getline(labels, line);  // column names
+    while (std::getline(labels, line)) {
+        const std::vector<std::string> f = testing::split(line, '\t');
+        if (f.size() >= 4 && !f[3].empty()) list += testing::from_hex(f[3]) + "\n";
     }
     return list;
 }
@@ -74,7 +71,6 @@ screen_result core_result(const fs::path& message, const ng_list& list) {
 TEST(ExplainAgreement, BatchVerdictsMatchTheFilterAndTheCore) {
     const std::vector<fs::path> messages = messages_to_compare();
     ASSERT_FALSE(messages.empty());
-    if (!testing::corpus_dir()) std::cout << "note: the shared corpus is not here; comparing the bundled messages only\n";
     for (const list_row& l : lists()) {
         SCOPED_TRACE(l.name);
         testing::temp_dir dir;

@@ -183,7 +183,7 @@ TEST(ExplainMailbox, SameOutputForAnyNumberOfJobs) {
     fs::create_symlink("nowhere", dir / "many" / "0150-dangling");
     testing::write_file(dir / "list.txt", sjis_list() + "viagra\n");
     std::vector<std::string> paths{"many"};
-    if (const auto corpus = testing::corpus_dir()) paths.push_back(corpus->string());
+    paths.push_back(testing::corpus_dir().string());
     for (const char* format : {"plain", "tsv", "json"}) {
         SCOPED_TRACE(format);
         std::string first;

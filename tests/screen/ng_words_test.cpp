@@ -13,7 +13,7 @@ using testing::escaped;
 
 std::vector<std::string> words_of(std::string_view list) {
     std::vector<std::string> words;
-    for (const byte_view w : parse_ng_words(as_bytes(list))) words.emplace_back(as_chars(w));
+    for (const byte_view w : parse_ng_words(bytes_of(list))) words.emplace_back(as_chars(w));
     return words;
 }
 
@@ -86,14 +86,14 @@ TEST(NgVerdict, Table) {
     for (const verdict_row& r : rows) {
         SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.list));
         const ng_list list = load_ng_list(testing::to_bytes(r.list));
-        EXPECT_EQ(match_ng_words(as_bytes(r.text), list, r.japanese_seen).verdict, r.verdict);
-        EXPECT_EQ(match_ng_words(as_bytes(r.text), list, r.japanese_seen, true).verdict, r.verdict);
+        EXPECT_EQ(match_ng_words(bytes_of(r.text), list, r.japanese_seen).verdict, r.verdict);
+        EXPECT_EQ(match_ng_words(bytes_of(r.text), list, r.japanese_seen, true).verdict, r.verdict);
     }
 }
 
 TEST(NgVerdict, FirstWordInListOrderWins) {
     const ng_list list = load_ng_list(testing::to_bytes("zzz\nlate\nearly\n"));
-    const ng_verdict v = match_ng_words(as_bytes("early then late"), list, true, true);
+    const ng_verdict v = match_ng_words(bytes_of("early then late"), list, true, true);
     ASSERT_TRUE(v.match);
     EXPECT_EQ(v.match->word, 1u);  // "late" comes first in the list
     EXPECT_EQ(v.match->offset, 11u);
@@ -103,10 +103,10 @@ TEST(NgVerdict, MatchesAcrossTheWholeScreeningText) {
     // A word may span the join of two parts' texts: the screening text has
     // no separator between them.
     const ng_list list = load_ng_list(testing::to_bytes("ab\n"));
-    EXPECT_EQ(match_ng_words(as_bytes("xa" "by"), list, true).verdict, 0);
+    EXPECT_EQ(match_ng_words(bytes_of("xa" "by"), list, true).verdict, 0);
     // The text ends at its first zero byte.
     const std::string text("x\0ab", 4);
-    EXPECT_EQ(match_ng_words(as_bytes(text), list, true).verdict, 1);
+    EXPECT_EQ(match_ng_words(bytes_of(text), list, true).verdict, 1);
 }
 
 }  // namespace

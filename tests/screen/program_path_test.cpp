@@ -1,10 +1,10 @@
-// Tests src/screen/program_path.cpp: the split of the program's own path
+// Tests src/platform/program_path.cpp: the split of the program's own path
 // (drive, folder, name, extension, the 255-byte limits) and the lead-byte
 // test that keeps a Shift_JIS trail byte 0x5C from counting as a separator.
 #include <gtest/gtest.h>
 
-#include "screen/lead_byte.h"
-#include "screen/program_path.h"
+#include "platform/lead_byte.h"
+#include "platform/program_path.h"
 #include "support/test_support.h"
 
 namespace ngscreen {

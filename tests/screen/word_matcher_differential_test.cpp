@@ -18,7 +18,7 @@ namespace {
 
 std::vector<byte_view> views(const std::vector<std::string>& words) {
     std::vector<byte_view> v;
-    for (const std::string& w : words) v.push_back(as_bytes(w));
+    for (const std::string& w : words) v.push_back(bytes_of(w));
     return v;
 }
 
@@ -37,9 +37,9 @@ void expect_agrees(const std::vector<std::string>& words, std::string_view text)
     SCOPED_TRACE(describe(words, text));
     const std::vector<byte_view> list = views(words);
     const word_matcher matcher(list);
-    const std::optional<word_match> expected = reference_first_in_list_order(list, as_bytes(text));
-    EXPECT_EQ(shown(matcher.first_in_list_order(as_bytes(text))), shown(expected));
-    EXPECT_EQ(matcher.any_in(as_bytes(text)), expected.has_value());
+    const std::optional<word_match> expected = reference_first_in_list_order(list, bytes_of(text));
+    EXPECT_EQ(shown(matcher.first_in_list_order(bytes_of(text))), shown(expected));
+    EXPECT_EQ(matcher.any_in(bytes_of(text)), expected.has_value());
 }
 
 struct row {
@@ -90,9 +90,9 @@ TEST(WordMatcherDifferential, Rows) {
         SCOPED_TRACE(r.name);
         const std::vector<byte_view> list = views(r.words);
         const word_matcher matcher(list);
-        EXPECT_EQ(shown(reference_first_in_list_order(list, as_bytes(r.text))), shown(r.expected)) << "reference";
-        EXPECT_EQ(shown(matcher.first_in_list_order(as_bytes(r.text))), shown(r.expected));
-        EXPECT_EQ(matcher.any_in(as_bytes(r.text)), r.expected.has_value());
+        EXPECT_EQ(shown(reference_first_in_list_order(list, bytes_of(r.text))), shown(r.expected)) << "reference";
+        EXPECT_EQ(shown(matcher.first_in_list_order(bytes_of(r.text))), shown(r.expected));
+        EXPECT_EQ(matcher.any_in(bytes_of(r.text)), r.expected.has_value());
     }
 }
 
@@ -186,11 +186,11 @@ TEST(WordMatcherDifferential, LongWordsOnRepetitiveTextStayLinear) {
     const std::vector<std::string> words = {std::string(5000, 'a') + "b", std::string(4999, 'a') + "c",
                                             std::string(3, 'a') + "b"};
     const word_matcher matcher(views(words));
-    EXPECT_FALSE(matcher.any_in(as_bytes(text)));
-    EXPECT_EQ(shown(matcher.first_in_list_order(as_bytes(text))), "none");
+    EXPECT_FALSE(matcher.any_in(bytes_of(text)));
+    EXPECT_EQ(shown(matcher.first_in_list_order(bytes_of(text))), "none");
     const std::string ending = text + "b";
-    EXPECT_EQ(shown(matcher.first_in_list_order(as_bytes(ending))), "word 0 at " + std::to_string(ending.size() - 5001));
-    EXPECT_TRUE(matcher.any_in(as_bytes(ending)));
+    EXPECT_EQ(shown(matcher.first_in_list_order(bytes_of(ending))), "word 0 at " + std::to_string(ending.size() - 5001));
+    EXPECT_TRUE(matcher.any_in(bytes_of(ending)));
 }
 
 TEST(WordMatcherDifferential, ManyShortPartialMatchesStayLinear) {
@@ -200,8 +200,8 @@ TEST(WordMatcherDifferential, ManyShortPartialMatchesStayLinear) {
     while (text.size() < (4u << 20)) text += "abcabdabe";
     const std::vector<std::string> words = {"abcabdabx", "abf", "bcg"};
     const word_matcher matcher(views(words));
-    EXPECT_FALSE(matcher.any_in(as_bytes(text)));
-    EXPECT_EQ(shown(matcher.first_in_list_order(as_bytes(text + "abf"))),
+    EXPECT_FALSE(matcher.any_in(bytes_of(text)));
+    EXPECT_EQ(shown(matcher.first_in_list_order(bytes_of(text + "abf"))),
               "word 1 at " + std::to_string(text.size()));
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "screen/word_matcher.h"
-#include "transform/byte_span.h"
+#include "base/byte_span.h"
 
 namespace ngscreen::testing {
 

@@ -200,11 +200,8 @@ std::filesystem::path filter_binary() {
 std::filesystem::path source_dir() { return NGSCREEN_SOURCE_DIR; }
 std::filesystem::path fixtures_dir() { return source_dir() / "tests" / "fixtures"; }
 
-std::optional<std::filesystem::path> corpus_dir() {
-    const std::filesystem::path p = NGSCREEN_CORPUS_DIR;
-    std::error_code ec;
-    if (std::filesystem::is_directory(p, ec)) return p;
-    return std::nullopt;
+std::filesystem::path corpus_dir() {
+    return NGSCREEN_CORPUS_DIR;
 }
 
 }  // namespace ngscreen::testing

@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "transform/byte_span.h"
+#include "base/byte_span.h"
 
 namespace ngscreen::testing {
 
 // Bytes shown so that a failure is readable: printable ASCII as it is,
 // everything else as \xHH.
 std::string escaped(byte_view bytes);
-inline std::string escaped(std::string_view s) { return escaped(as_bytes(s)); }
+inline std::string escaped(std::string_view s) { return escaped(bytes_of(s)); }
 std::string hex(byte_view bytes);
 
 std::vector<byte> to_bytes(std::string_view s);
@@ -64,7 +64,7 @@ run_result run_program(const std::string& executable, const std::vector<std::str
 std::filesystem::path filter_binary();
 std::filesystem::path source_dir();
 std::filesystem::path fixtures_dir();
-// The shared corpus of real messages, or nothing when it is not there.
-std::optional<std::filesystem::path> corpus_dir();
+// The corpus of real messages kept in the repository (tests/corpus/real).
+std::filesystem::path corpus_dir();
 
 }  // namespace ngscreen::testing

@@ -13,13 +13,13 @@ using testing::escaped;
 // The decoder's result as the walk keeps it: up to the first zero byte.
 std::string decode(std::string_view in) {
     std::vector<byte> out(in.size() + 4, 0xEE);  // a stray write shows as 0xEE
-    const std::size_t n = decode_base64(as_bytes(in), out.data());
+    const std::size_t n = decode_base64(bytes_of(in), out.data());
     return std::string(as_chars(cut_at_zero(byte_view(out.data(), n))));
 }
 
 std::string decode_all(std::string_view in) {
     std::vector<byte> out(in.size() + 4, 0xEE);
-    const std::size_t n = decode_base64(as_bytes(in), out.data());
+    const std::size_t n = decode_base64(bytes_of(in), out.data());
     return std::string(as_chars(byte_view(out.data(), n)));
 }
 

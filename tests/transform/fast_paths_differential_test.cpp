@@ -1,7 +1,7 @@
 // fast_paths_differential_test.cpp — the transforms with fast paths
 // (transform/jis_to_sjis.cpp, transform/base64.cpp) against their plain
 // references (support/reference_transforms), and find_bytes
-// (transform/byte_span.cpp) against std::search. Groups: every short input
+// (base/byte_span.cpp) against std::search. Groups: every short input
 // over the bytes that matter, long random inputs that run the wide paths
 // with the rare bytes at every offset, and the same inputs converted in place.
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include "support/reference_transforms.h"
 #include "support/test_support.h"
 #include "transform/base64.h"
-#include "transform/byte_span.h"
+#include "base/byte_span.h"
 #include "transform/jis_to_sjis.h"
 
 namespace ngscreen::testing {
@@ -24,7 +24,7 @@ std::string fast_jis(std::string_view in, bool& seen, bool in_place) {
     byte* out = in_place ? buffer.data() : separate.data();
     const std::size_t n = convert_jis_to_sjis(byte_view(buffer.data(), buffer.size()), out, seen);
     // Scratch writes past the result are allowed, up to the input's length.
-    const std::size_t text_size = cut_at_zero(as_bytes(in)).size();
+    const std::size_t text_size = cut_at_zero(bytes_of(in)).size();
     if (!in_place && separate[text_size] != 0xEE) ADD_FAILURE() << "wrote past the input's length";
     return std::string(reinterpret_cast<const char*>(out), n);
 }
@@ -34,7 +34,7 @@ std::string fast_base64(std::string_view in, bool in_place) {
     std::vector<byte> separate(in.size() + 1, 0xEE);
     byte* out = in_place ? buffer.data() : separate.data();
     const std::size_t n = decode_base64(byte_view(buffer.data(), buffer.size()), out);
-    const std::size_t text_size = cut_at_zero(as_bytes(in)).size();
+    const std::size_t text_size = cut_at_zero(bytes_of(in)).size();
     if (!in_place && separate[text_size] != 0xEE) ADD_FAILURE() << "wrote past the input's length";
     return std::string(reinterpret_cast<const char*>(out), n);
 }
@@ -46,7 +46,7 @@ void expect_jis_agrees(std::string_view in) {
         const std::string expected = reference_convert_jis_to_sjis(in, seen_reference);
         if (got != expected || seen != seen_reference) {
             ADD_FAILURE() << "input " << escaped(in) << (in_place ? " (in place)" : "") << "\n  got      "
-                          << hex(as_bytes(got)) << " seen " << seen << "\n  expected " << hex(as_bytes(expected))
+                          << hex(bytes_of(got)) << " seen " << seen << "\n  expected " << hex(bytes_of(expected))
                           << " seen " << seen_reference;
             return;
         }
@@ -59,7 +59,7 @@ void expect_base64_agrees(std::string_view in) {
         const std::string expected = reference_decode_base64(in);
         if (got != expected) {
             ADD_FAILURE() << "input " << escaped(in) << (in_place ? " (in place)" : "") << "\n  got      "
-                          << hex(as_bytes(got)) << "\n  expected " << hex(as_bytes(expected));
+                          << hex(bytes_of(got)) << "\n  expected " << hex(bytes_of(expected));
             return;
         }
     }
@@ -177,7 +177,7 @@ TEST(FindBytesDifferential, RandomNeedlesOverTinyAlphabets) {
             if (!hay.empty() && rng() % 2) needle = hay.substr(rng() % hay.size(), 1 + rng() % 20);
             const auto it = std::search(hay.begin(), hay.end(), needle.begin(), needle.end());
             const std::size_t expected = it == hay.end() ? npos : static_cast<std::size_t>(it - hay.begin());
-            const std::size_t got = find_bytes(as_bytes(hay), as_bytes(needle));
+            const std::size_t got = find_bytes(bytes_of(hay), bytes_of(needle));
             if (got != expected) {
                 ADD_FAILURE() << "needle " << escaped(needle) << " in " << escaped(hay) << ": got " << got
                               << ", expected " << expected;
@@ -205,9 +205,9 @@ TEST(FindBytesDifferential, ContainsAnyAgreesWithEachNeedle) {
         bool expected = false;
         for (const std::string& n : needles) expected = expected || hay.find(n) != std::string::npos;
         bool got = false;
-        if (count == 1) got = contains_any(as_bytes(hay), {needles[0]});
-        if (count == 2) got = contains_any(as_bytes(hay), {needles[0], needles[1]});
-        if (count == 3) got = contains_any(as_bytes(hay), {needles[0], needles[1], needles[2]});
+        if (count == 1) got = contains_any(bytes_of(hay), {needles[0]});
+        if (count == 2) got = contains_any(bytes_of(hay), {needles[0], needles[1]});
+        if (count == 3) got = contains_any(bytes_of(hay), {needles[0], needles[1], needles[2]});
         if (got != expected) {
             std::string shown;
             for (const std::string& n : needles) shown += " [" + escaped(n) + "]";

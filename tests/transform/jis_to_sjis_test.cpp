@@ -23,7 +23,7 @@ struct converted {
 converted convert(std::string_view in) {
     std::vector<byte> out(in.size() + 1, 0xEE);  // a stray write shows as 0xEE
     bool seen = false;
-    const std::size_t n = convert_jis_to_sjis(as_bytes(in), out.data(), seen);
+    const std::size_t n = convert_jis_to_sjis(bytes_of(in), out.data(), seen);
     return {std::string(as_chars(byte_view(out.data(), n))), seen};
 }
 
@@ -96,7 +96,7 @@ TEST(JisToSjis, ConvertsTable) {
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.name) + ": " + testing::escaped(r.in));
         const converted c = convert(r.in);
-        EXPECT_EQ(hex(as_bytes(c.bytes)), r.out);
+        EXPECT_EQ(hex(bytes_of(c.bytes)), r.out);
         EXPECT_EQ(c.seen, r.seen);
     }
 }
@@ -104,7 +104,7 @@ TEST(JisToSjis, ConvertsTable) {
 TEST(JisToSjis, SeenIsNeverCleared) {
     std::vector<byte> out(8);
     bool seen = true;
-    convert_jis_to_sjis(as_bytes("abc"), out.data(), seen);
+    convert_jis_to_sjis(bytes_of("abc"), out.data(), seen);
     EXPECT_TRUE(seen);
 }
 
@@ -113,7 +113,7 @@ TEST(JisToSjis, ConvertsInPlace) {
     std::vector<byte> buf(text.begin(), text.end());
     bool seen = false;
     const std::size_t n = convert_jis_to_sjis(buf, buf.data(), seen);
-    EXPECT_EQ(hex(byte_view(buf.data(), n)), hex(as_bytes(convert(text).bytes)));
+    EXPECT_EQ(hex(byte_view(buf.data(), n)), hex(bytes_of(convert(text).bytes)));
     EXPECT_EQ(hex(byte_view(buf.data(), n)), "78 82 B1 82 F1 82 C9 82 BF 82 CD 79 5C 7A");
 }
 
@@ -134,7 +134,7 @@ TEST(JisToSjis, AgreesWithIconvOnEveryCharacter) {
             if (iconv(cd, &src, &in_left, &dst, &out_left) == static_cast<std::size_t>(-1)) continue;
             const std::string expected(out, sizeof out - out_left);
             SCOPED_TRACE(hex(byte_view(reinterpret_cast<const byte*>(in) + 3, 2)));
-            EXPECT_EQ(hex(as_bytes(convert(std::string_view(in, sizeof in)).bytes)), hex(as_bytes(expected)));
+            EXPECT_EQ(hex(bytes_of(convert(std::string_view(in, sizeof in)).bytes)), hex(bytes_of(expected)));
             ++compared;
         }
     }

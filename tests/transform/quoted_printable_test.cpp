@@ -13,12 +13,12 @@ using testing::escaped;
 
 std::string decode_all(std::string_view in) {
     std::vector<byte> out(in.size() + 2, 0xEE);  // a stray write shows as 0xEE
-    const std::size_t n = decode_quoted_printable(as_bytes(in), out.data());
+    const std::size_t n = decode_quoted_printable(bytes_of(in), out.data());
     return std::string(as_chars(byte_view(out.data(), n)));
 }
 
 // What the walk keeps: the result up to its first zero byte.
-std::string decode(std::string_view in) { return std::string(as_chars(cut_at_zero(as_bytes(decode_all(in))))); }
+std::string decode(std::string_view in) { return std::string(as_chars(cut_at_zero(bytes_of(decode_all(in))))); }
 
 struct row {
     const char* name;

@@ -12,7 +12,7 @@ using testing::escaped;
 
 std::string strip(std::string_view in) {
     std::vector<byte> out(in.size() + 1, 0xEE);
-    const std::size_t n = strip_tags(as_bytes(in), out.data());
+    const std::size_t n = strip_tags(bytes_of(in), out.data());
     return std::string(as_chars(byte_view(out.data(), n)));
 }
 

@@ -24,7 +24,7 @@
 #               seconds to create) and the case folders (made anew each run)
 #   --prebuilt  a cross tree that already holds ngscreen.exe; nothing is built
 #   --native    the native ngscreen, for the corpus comparison
-#   --corpus    the corpus folder (default: ../shared/corpus/real beside the
+#   --corpus    the corpus folder (default: tests/corpus/real in the
 #               source tree); without it or --native the comparison is skipped
 #   --wine      the Wine loader (default: wine, else wine64, on PATH)
 #
@@ -319,7 +319,7 @@ expect sjis_bare_name_cwd_list       0 "$jp_unix" -- cmd /c 表 "$W\\msg\\kumqua
 expect sjis_bare_name_not_decoy      1 "$jp_unix" -- cmd /c 表 "$W\\msg\\persimmon.eml"
 
 # ------------------------------------------- the corpus, on both platforms
-[ -n "$corpus" ] || corpus="$source_dir/../shared/corpus/real"
+[ -n "$corpus" ] || corpus="$source_dir/tests/corpus/real"
 if [ -z "$native" ] || [ ! -x "$native" ]; then
     echo "skip corpus comparison: no native ngscreen (${native:-not given})"
 elif [ ! -f "$corpus/labels.tsv" ]; then

@@ -4,7 +4,7 @@
 // end and no map of the text is made.
 #include "explain/char_boundaries.h"
 
-#include "screen/lead_byte.h"
+#include "platform/lead_byte.h"
 
 namespace ngscreen::explain {
 

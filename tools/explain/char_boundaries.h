@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "transform/byte_span.h"
+#include "base/byte_span.h"
 
 namespace ngscreen::explain {
 

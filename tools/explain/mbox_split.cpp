@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view from_line = "From ";
 
-bool from_line_at(byte_view text, std::size_t pos) { return starts_with(text.subspan(pos), as_bytes(from_line)); }
+bool from_line_at(byte_view text, std::size_t pos) { return starts_with(text.subspan(pos), bytes_of(from_line)); }
 
 // The next position at or after `pos` where a "From " line starts, or the size.
 std::size_t next_from_line(byte_view text, std::size_t pos) {

@@ -19,7 +19,7 @@
 
 #include <vector>
 
-#include "transform/byte_span.h"
+#include "base/byte_span.h"
 
 namespace ngscreen::explain {
 

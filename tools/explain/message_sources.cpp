@@ -8,7 +8,7 @@
 
 #include "explain/mbox_split.h"
 #include "explain/read_failure.h"
-#include "screen/file_load.h"
+#include "platform/file_load.h"
 
 namespace ngscreen::explain {
 

@@ -17,9 +17,9 @@
 #include "explain/progress_bar.h"
 #include "explain/read_failure.h"
 #include "explain/single_report.h"
-#include "screen/file_load.h"
-#include "screen/lead_byte.h"
-#include "screen/program_path.h"
+#include "platform/file_load.h"
+#include "platform/lead_byte.h"
+#include "platform/program_path.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

@@ -160,7 +160,7 @@ void append_tree(std::string& out, const std::vector<part_trace>& tree, sjis_dis
     for (const part_trace& t : tree) {
         out.append(2 * static_cast<std::size_t>(t.depth), ' ');
         out += std::to_string(t.depth) + " ";
-        out += t.content_type.empty() ? std::string("(no Content-Type)") : display.show(as_bytes(t.content_type));
+        out += t.content_type.empty() ? std::string("(no Content-Type)") : display.show(bytes_of(t.content_type));
         out += "  flags: ";
         append_names(out, t.flags, flag_names);
         if (!t.recognised && !(t.stages & stage_depth_limit)) out += " (type not walked)";

@@ -2,7 +2,7 @@
 // character that is not ASCII; what iconv refuses is shown byte by byte.
 #include "explain/sjis_display.h"
 
-#include "screen/lead_byte.h"
+#include "platform/lead_byte.h"
 
 #ifdef NGSCREEN_HAVE_ICONV
 #include <iconv.h>

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "transform/byte_span.h"
+#include "base/byte_span.h"
 
 namespace ngscreen::explain {
 

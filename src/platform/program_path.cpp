@@ -1,6 +1,6 @@
 // program_path.cpp — one left-to-right scan for the last separator and the
 // last full stop, stepping over double-byte characters whole.
-#include "screen/program_path.h"
+#include "platform/program_path.h"
 
 namespace ngscreen {
 

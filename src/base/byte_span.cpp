@@ -1,6 +1,6 @@
 // byte_span.cpp — the one substring search that every exact field, escape and
 // delimiter test goes through.
-#include "transform/byte_span.h"
+#include "base/byte_span.h"
 
 #include <algorithm>
 #include <bit>

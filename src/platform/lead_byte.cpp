@@ -1,6 +1,6 @@
 // lead_byte.cpp — the one place where the filter asks its platform about
 // character sets.
-#include "screen/lead_byte.h"
+#include "platform/lead_byte.h"
 
 #ifdef _WIN32
 #include <windows.h>

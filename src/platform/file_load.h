@@ -6,7 +6,7 @@
 // Memory that cannot be had throws std::bad_alloc.
 // Cost: a file whose size is known is read by one fread straight into an
 // area of exactly that size (one more read of a few bytes finds its end);
-// large areas are advised to large pages (screen/large_pages.h).
+// large areas are advised to large pages (platform/large_pages.h).
 // `load_file` gives a vector, zero-filled before the read; `load_file_bytes`
 // gives an area that is never cleared first, which saves one pass over the
 // memory of a message of tens of megabytes.
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "transform/byte_span.h"
+#include "base/byte_span.h"
 
 namespace ngscreen {
 

@@ -2,13 +2,13 @@
 // on every platform: the size when the file can seek, one read of exactly
 // that size, then a small read that finds the end (or the bytes a growing
 // file added, after which the area doubles as needed).
-#include "screen/file_load.h"
+#include "platform/file_load.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
-#include "screen/large_pages.h"
+#include "platform/large_pages.h"
 
 namespace ngscreen {
 

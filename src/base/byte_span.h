@@ -23,7 +23,7 @@ inline byte_view cut_at_zero(byte_view s) {
     return z ? s.first(static_cast<const byte*>(z) - s.data()) : s;
 }
 
-inline byte_view as_bytes(std::string_view s) {
+inline byte_view bytes_of(std::string_view s) {
     return {reinterpret_cast<const byte*>(s.data()), s.size()};
 }
 
@@ -35,7 +35,7 @@ inline std::string_view as_chars(byte_view s) {
 inline constexpr std::size_t npos = static_cast<std::size_t>(-1);
 std::size_t find_bytes(byte_view hay, byte_view needle);
 inline std::size_t find_bytes(byte_view hay, std::string_view needle) {
-    return find_bytes(hay, as_bytes(needle));
+    return find_bytes(hay, bytes_of(needle));
 }
 inline bool contains(byte_view hay, std::string_view needle) {
     return find_bytes(hay, needle) != npos;

@@ -1,6 +1,6 @@
 // large_pages.cpp — madvise(MADV_HUGEPAGE, then MADV_COLLAPSE on the first
 // large page) on Linux; plain sizes and no-ops everywhere else.
-#include "screen/large_pages.h"
+#include "platform/large_pages.h"
 
 #include <cstdint>
 
