@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
@@ -50,6 +51,11 @@ void set_handler(int sig, void (*handler)(int)) {
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
     sigaction(sig, &sa, nullptr);
+}
+
+void remove_socket_file(const std::string& spec) {
+    for (const char* prefix : {"unix:", "local:"})
+        if (spec.rfind(prefix, 0) == 0) unlink(spec.c_str() + std::strlen(prefix));
 }
 
 int run(int argc, char** argv) {
@@ -105,9 +111,8 @@ int run(int argc, char** argv) {
     sigaddset(&control, SIGINT);
     pthread_sigmask(SIG_BLOCK, &control, nullptr);
     std::atomic<bool> loop_ended{false};
-    int loop_status = MI_SUCCESS;
     std::thread loop([&] {
-        loop_status = smfi_main();
+        smfi_main();
         loop_ended = true;
     });
     pthread_sigmask(SIG_UNBLOCK, &control, nullptr);
@@ -127,10 +132,21 @@ int run(int argc, char** argv) {
             log.write("cannot reload the list " + list.path() + ": out of memory; keeping the list in use");
         }
     }
-    smfi_stop();
-    loop.join();
+    if (loop_ended) {
+        loop.join();
+        log.write("stopped: the milter loop ended");
+        return exit_failure;
+    }
+    // smfi_stop() waits for libmilter's listener to wake up, which it does
+    // every few seconds; a service manager and a test would wait that long
+    // for every stop. Connections still open are cut either way, and the
+    // server answers for their messages with its milter_default_action (a
+    // temporary failure), so the process ends at once: the socket file is
+    // removed, and no destructor runs under threads that may still be in a
+    // callback.
+    remove_socket_file(socket);
     log.write("stopped");
-    return loop_status == MI_SUCCESS ? exit_ok : exit_failure;
+    std::_Exit(exit_ok);
 }
 
 }  // namespace
