@@ -15,6 +15,7 @@ made unreadable is unreadable to it.
 """
 
 import os
+import grp
 import pwd
 import re
 import shutil
@@ -163,7 +164,18 @@ class Postfix:
                               stderr=subprocess.STDOUT, text=True)
 
     def start(self):
-        r = self.postfix("start")
+        # The queue folders are made here, as postfix-files lays them out, and
+        # the master is started directly: `postfix start` would first run its
+        # install checks, some seconds of postconf calls on every start.
+        owner = pwd.getpwnam("postfix")
+        postdrop = grp.getgrnam("postdrop").gr_gid
+        for name, mode, group in QUEUE_FOLDERS:
+            path = os.path.join(self.queue, name)
+            os.makedirs(path, exist_ok=True)
+            os.chown(path, 0 if name == "pid" else owner.pw_uid, postdrop if group else 0)
+            os.chmod(path, mode)
+        r = subprocess.run(["/usr/lib/postfix/sbin/master", "-c", self.etc, "-w"], stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT, text=True)
         if r.returncode != 0:
             raise AssertionError("postfix did not start:\n" + r.stdout + self.log())
         self.started = True
@@ -189,7 +201,12 @@ class Postfix:
             return
         self.started = False
         pid = self.master_pid()
-        self.postfix("stop")
+        # What `postfix stop` does, without its checks: the master stops on
+        # SIGTERM and takes its daemons with it.
+        if pid:
+            os.kill(pid, signal.SIGTERM)
+        else:
+            self.postfix("stop")
         if pid:
             end = time.monotonic() + 10
             while time.monotonic() < end and os.path.exists("/proc/%d" % pid):
@@ -227,6 +244,10 @@ class Postfix:
         return out
 
 
+QUEUE_FOLDERS = [(name, 0o700, False) for name in (
+    "active", "bounce", "corrupt", "defer", "deferred", "flush", "hold", "incoming", "private", "saved", "trace")]
+QUEUE_FOLDERS += [("maildrop", 0o1730, True), ("public", 0o2710, True), ("pid", 0o755, False)]
+
 MAIN_CF = """\
 compatibility_level = 3.6
 queue_directory = {queue}
@@ -259,6 +280,11 @@ smtpd_client_connection_count_limit = 0
 smtpd_client_connection_rate_limit = 0
 smtpd_client_message_rate_limit = 0
 in_flow_delay = 0
+# A refused message counts as an error of the session; the tests send many
+# in one session, which a real server would slow down and then drop.
+smtpd_error_sleep_time = 0
+smtpd_soft_error_limit = 10000
+smtpd_hard_error_limit = 10000
 biff = no
 smtpd_milters = {milter}
 milter_default_action = tempfail

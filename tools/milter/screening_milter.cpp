@@ -26,6 +26,8 @@ using clock_type = std::chrono::steady_clock;
 struct connection {
     bool leading_space = false;  // header values come with the space after the colon
     bool can_skip = false;       // the server takes "skip the rest of the body"
+    bool can_add_header = true;  // the server lets the milter add a field
+    bool can_quarantine = true;
     std::optional<ip_address> client;
     bool client_skipped = false;
 
@@ -158,14 +160,15 @@ sfsistat apply(SMFICTX* ctx, connection& c, const outcome& o) {
         return SMFIS_TEMPFAIL;
     }
     case action::quarantine:
-        if (smfi_quarantine(ctx, const_cast<char*>(reason.c_str())) != MI_SUCCESS)
+        // A server that did not grant the action would not carry it out.
+        if (!c.can_quarantine || smfi_quarantine(ctx, const_cast<char*>(reason.c_str())) != MI_SUCCESS)
             return temporary_failure(ctx, &c, "quarantine-refused");
         return SMFIS_ACCEPT;
     case action::tag: {
         // With the leading-space option the server stores the value as
         // given, so the space after the colon is part of it.
         const std::string value = std::string(c.leading_space ? " " : "") + o.verdict + "; reason=" + o.reason;
-        if (smfi_addheader(ctx, const_cast<char*>(shared->options.tag_header.c_str()),
+        if (!c.can_add_header || smfi_addheader(ctx, const_cast<char*>(shared->options.tag_header.c_str()),
                            const_cast<char*>(value.c_str())) != MI_SUCCESS)
             return temporary_failure(ctx, &c, "header-not-added");
         return SMFIS_ACCEPT;
@@ -233,6 +236,8 @@ sfsistat on_negotiate(SMFICTX* ctx, unsigned long f0, unsigned long f1, unsigned
         *pf3 = 0;
         c.leading_space = (*pf1 & SMFIP_HDR_LEADSPC) != 0;
         c.can_skip = (*pf1 & SMFIP_SKIP) != 0;
+        c.can_add_header = (*pf0 & SMFIF_ADDHDRS) != 0;
+        c.can_quarantine = (*pf0 & SMFIF_QUARANTINE) != 0;
         return SMFIS_CONTINUE;
     });
 }
