@@ -229,9 +229,10 @@ local function one(ip, qid, auth)
   start(conn, "client.example", ip)
   if auth then mt.macro(conn, SMFIC_MAIL, "i", qid, "{auth_authen}", auth) else mt.macro(conn, SMFIC_MAIL, "i", qid) end
   check(mt.mailfrom(conn, "<s@example.org>") == nil, "mailfrom")
-  local r = mt.header(conn, "Subject", %(ng)s)
-  local reply = mt.getreply(conn)
-  if reply == SMFIR_ACCEPT then mt.disconnect(conn) return "skipped" end
+  -- A message not screened is accepted at DATA, before its header.
+  check(mt.data(conn) == nil, "data")
+  if mt.getreply(conn) == SMFIR_ACCEPT then mt.disconnect(conn) return "skipped" end
+  check(mt.header(conn, "Subject", %(ng)s) == nil, "header")
   check(mt.eoh(conn) == nil, "eoh")
   check(mt.bodystring(conn, %(body)s) == nil, "body")
   check(mt.eom(conn) == nil, "eom")
