@@ -8,8 +8,11 @@
 #   <prefix>/libexec/ngscreen/ngscreen-explain    the companion tool, when built
 #   <prefix>/libexec/ngscreen/NGWORD.txt          the list (kept on reinstall)
 #   <prefix>/libexec/ngscreen/NGWORD.txt.sample   the sample list (replaced)
-#   <prefix>/share/man/man1/ngscreen.1, ngscreen-explain.1
+#   <prefix>/libexec/ngscreen/ngscreen-milter     the milter, when built (Linux
+#                                                 with libmilter)
+#   <prefix>/share/man/man1/ngscreen.1, ngscreen-explain.1, ngscreen-milter.1
 #   <prefix>/share/doc/ngscreen/                  mail-delivery.md, examples/
+#                                                 (with ngscreen-milter.service)
 #
 # NGSCREEN_INSTALL_DIR moves the program folder: a path relative to the prefix
 # (the default) or an absolute one such as /opt/ngscreen.
@@ -63,3 +66,17 @@ function(ngscreen_install_explain)
   endif()
 endfunction()
 cmake_language(DEFER CALL ngscreen_install_explain)
+
+# The milter is defined in tools/milter, only where libmilter is found: the
+# same deferred check. It goes beside the filter, so that without --list it
+# reads the same NGWORD.txt.
+function(ngscreen_install_milter)
+  if(TARGET ngscreen-milter)
+    install(TARGETS ngscreen-milter RUNTIME DESTINATION "${NGSCREEN_INSTALL_DIR}")
+    install(FILES "${PROJECT_SOURCE_DIR}/man/ngscreen-milter.1"
+            DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+    install(FILES "${PROJECT_SOURCE_DIR}/contrib/ngscreen-milter.service"
+            DESTINATION "${CMAKE_INSTALL_DOCDIR}/examples")
+  endif()
+endfunction()
+cmake_language(DEFER CALL ngscreen_install_milter)
