@@ -79,12 +79,20 @@ connection& message_state(SMFICTX* ctx) {
 
 std::string queue_label(const connection& c) { return c.queue_id.empty() ? "NOQUEUE" : c.queue_id; }
 
+// A login name comes from the client: a control byte or a space in it would
+// forge or split a log line, so each such byte is shown as "?".
+std::string printable(std::string text) {
+    for (char& ch : text)
+        if (static_cast<unsigned char>(ch) <= 0x20 || ch == 0x7F) ch = '?';
+    return text;
+}
+
 // A skipped message is accepted at its first step past MAIL, once the
 // server has given it a queue id to log.
 sfsistat accept_skipped(connection& c) {
     std::string line = queue_label(c) + ": skip reason=" + c.skip_reason;
     if (c.skip_reason == "network" && c.client) line += " client=" + to_string(*c.client);
-    if (c.skip_reason == "authenticated") line += " user=" + c.auth_user;
+    if (c.skip_reason == "authenticated") line += " user=" + printable(c.auth_user);
     shared->log.write(line);
     end_message(c);
     return SMFIS_ACCEPT;
