@@ -282,14 +282,18 @@ inline void walk(walk_state& st, const text& part_raw, bool top_level, int depth
     }
 }
 
-// The list's words, line by line, exactly as the list format states.
+// The list's words, line by line, exactly as the list format states; the
+// last line needs no line end unless a zero byte cut the list short.
 inline std::vector<text> list_words(const text& list_raw) {
     const text list = upto_zero(list_raw);
     std::vector<text> words;
     std::size_t cursor = 0;
     for (;;) {
         const std::size_t lf = list.find('\n', cursor);
-        if (lf == text::npos) break;
+        if (lf == text::npos) {
+            if (cursor < list.size() && list.size() == list_raw.size()) words.push_back(list.substr(cursor));
+            break;
+        }
         const std::size_t crlf = list.find("\r\n", cursor);
         const std::size_t end = std::min(lf, crlf);
         if (end == cursor) break;
