@@ -159,12 +159,27 @@ inline text jis_to_sjis(const text& in_raw, bool& japanese_seen) {
     return out;
 }
 
+// Whether the bytes between two words are folding white space only: spaces,
+// tabs and line feeds, at least one, each line feed followed by a space or
+// a tab.
+inline bool fold_space_only(const text& gap) {
+    if (gap.empty()) return false;
+    for (std::size_t k = 0; k < gap.size(); ++k) {
+        if (gap[k] == ' ' || gap[k] == '\t') continue;
+        if (gap[k] != '\n' || k + 1 == gap.size() || (gap[k + 1] != ' ' && gap[k + 1] != '\t')) return false;
+    }
+    return true;
+}
+
 // Header words: every character of the encoded text is a sextet; one outside
-// the table repeats the value before it (0 for the first).
+// the table repeats the value before it (0 for the first). The white space
+// between two adjacent words is taken out again when the second word is
+// found.
 inline text header_words(const text& in_raw, bool& japanese_seen) {
     const text in = upto_zero(in_raw);
     text out;
     std::size_t i = 0;
+    std::size_t last_word_end = text::npos;
     while (i < in.size()) {
         const bool prefix = in.compare(i, 16, "=?ISO-2022-JP?B?") == 0 || in.compare(i, 16, "=?iso-2022-jp?B?") == 0;
         const std::size_t suffix = prefix ? in.find("?=", i + 16) : text::npos;
@@ -172,6 +187,8 @@ inline text header_words(const text& in_raw, bool& japanese_seen) {
             out += in[i++];
             continue;
         }
+        if (last_word_end != text::npos && fold_space_only(in.substr(last_word_end, i - last_word_end)))
+            out.resize(out.size() - (i - last_word_end));
         const text encoded = in.substr(i + 16, suffix - (i + 16));
         sextet_area a(encoded.size());
         int previous = 0;
@@ -182,6 +199,7 @@ inline text header_words(const text& in_raw, bool& japanese_seen) {
         }
         out += upto_zero(jis_to_sjis(upto_zero(a.area), japanese_seen));
         i = suffix + 2;
+        last_word_end = i;
     }
     return out;
 }
