@@ -224,6 +224,16 @@ inline bool boundary_of(const text& header, text& boundary) {
     return true;
 }
 
+// The message as the walk gets it: its text up to the first zero byte, with
+// every carriage return that stands right before a line feed taken out.
+inline text line_ends(const text& message_raw) {
+    const text message = upto_zero(message_raw);
+    text out;
+    for (std::size_t k = 0; k < message.size(); ++k)
+        if (!(message[k] == '\r' && k + 1 < message.size() && message[k + 1] == '\n')) out += message[k];
+    return out;
+}
+
 inline constexpr int max_depth = 100;
 
 struct walk_state {

@@ -6,7 +6,8 @@
 // Checked on every input: the walk's result equals the screening text's
 // length; the text is never longer than the message (up to its first zero
 // byte); the verdict is 0 or 1; a second run gives the same text and
-// verdict; the text equals the reference walk's, and the verdict and first
+// verdict; the text equals the reference walk's over the message with its
+// CRLF line ends made LF, and the verdict and first
 // word in list order equal one plain search per word.
 #include <cstring>
 
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(r2.verdict == r.verdict && r2.japanese_seen == r.japanese_seen, "a second run gives another verdict");
 
     reference::walk_state st;
-    reference::walk(st, message_text, true, 0);
+    reference::walk(st, reference::line_ends(message_text), true, 0);
     FUZZ_CHECK(fuzz::as_text(r.text) == st.out, "screening text differs from the reference walk");
     FUZZ_CHECK(r.japanese_seen == st.japanese_seen, "japanese_seen differs from the reference walk");
 
