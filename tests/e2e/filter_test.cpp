@@ -1,7 +1,8 @@
 // End-to-end tests of the ngscreen program: every exit status of the run,
-// where the list is looked up (program folder, bare name, drive designator,
-// a Shift_JIS trail byte 0x5C, over-long folders), standard input, and
-// memory exhaustion. Each test copies the real binary into a fresh folder.
+// the one line on standard error of a run that cannot screen, --help and
+// --version, where the list is looked up (program folder, bare name, drive
+// designator, a Shift_JIS trail byte 0x5C, over-long folders), standard
+// input, and memory exhaustion. Each test copies the real binary into a fresh folder.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
