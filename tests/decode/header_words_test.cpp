@@ -123,6 +123,9 @@ TEST(HeaderWords, SpaceBetweenAdjacentWordsTable) {
         EXPECT_EQ(escaped(got.text), escaped(r.text));
         EXPECT_EQ(got.count, got.text.size());
         EXPECT_EQ(got.seen, r.seen);
+        bool reference_seen = false;
+        EXPECT_EQ(escaped(reference::reference_decode_header_words(r.header, reference_seen)), escaped(r.text))
+            << "reference";
     }
 }
 
