@@ -18,7 +18,7 @@ int run_screening(int argc, const char* const* argv) {
     // The message is scratch for the walk: its area is never cleared first.
     std::optional<file_bytes> message = load_file_bytes(argv[1]);
     if (!message) return exit_cannot_screen;
-    return screen_message(message->bytes(), list).verdict;
+    return exit_status_of(screen_message(message->bytes(), list).verdict);
 }
 
 }  // namespace ngscreen
