@@ -5,7 +5,7 @@
 // markup words.
 // Checked on every input: the walk's result equals the screening text's
 // length; the text is never longer than the message (up to its first zero
-// byte); the verdict is 0 or 1; a second run gives the same text and
+// byte); the verdict maps to status 0 or 1; a second run gives the same text and
 // verdict; the text equals the reference walk's over the message with the
 // carriage returns before line feeds taken out, and the verdict and first
 // word in list order equal one plain search per word.
@@ -43,11 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const ng_list list = load_ng_list(fuzz::as_vector(list_text));
     std::vector<byte> message = fuzz::as_vector(message_text);
-    const screen_result r = screen_message(message, list, {true, true});
+    const screen_result r = screen_message(message, list, {.find_first_in_list = true, .want_tree = true});
 
     FUZZ_CHECK(r.walk_count == r.text.size(), "walk result differs from the screening text's length");
     FUZZ_CHECK(r.text.size() <= cut_at_zero(bytes_of(message_text)).size(), "screening text longer than the message");
-    FUZZ_CHECK(r.verdict == 0 || r.verdict == 1, "verdict other than 0 or 1");
+    FUZZ_CHECK(exit_status_of(r.verdict) == 0 || exit_status_of(r.verdict) == 1, "status other than 0 or 1");
     FUZZ_CHECK(!r.tree.empty() && r.tree[0].appended == r.walk_count, "part tree disagrees with the walk");
 
     // Again, on a fresh copy and without the extras: the same answer.
@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::optional<word_match> first =
         reference::reference_first_in_list_order(word_views, bytes_of(walked.text));
-    const int expected_verdict = first ? 0 : (walked.japanese_seen ? 1 : 0);
+    const verdict_kind expected_verdict =
+        !first && walked.japanese_seen ? verdict_kind::accept : verdict_kind::reject;
     FUZZ_CHECK(r.verdict == expected_verdict, "verdict differs from one search per word");
     FUZZ_CHECK(r.match.has_value() == first.has_value(), "first word found differs");
     if (r.match) {

@@ -49,12 +49,12 @@ ng_list load_ng_list(std::vector<byte> list_text) {
 ng_verdict match_ng_words(byte_view screening_text, const ng_list& list, bool japanese_seen,
                           bool find_first_in_list) {
     screening_text = cut_at_zero(screening_text);
-    ng_verdict v{japanese_seen ? exit_accept : exit_reject, std::nullopt};
+    ng_verdict v{japanese_seen ? verdict_kind::accept : verdict_kind::reject, std::nullopt};
     if (find_first_in_list) {
         v.match = list.matcher.first_in_list_order(screening_text);
-        if (v.match) v.verdict = exit_reject;
+        if (v.match) v.verdict = verdict_kind::reject;
     } else if (list.matcher.any_in(screening_text)) {
-        v.verdict = exit_reject;
+        v.verdict = verdict_kind::reject;
     }
     return v;
 }

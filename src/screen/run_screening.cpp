@@ -89,7 +89,7 @@ run_outcome run_screening(int argc, const char* const* argv) {
     std::optional<file_bytes> message = load_file_bytes(argv[1], &why);
     if (!message) return cannot_screen("the message", argument, why);
     run_outcome r;
-    r.status = screen_message(message->bytes(), list).verdict;
+    r.status = exit_status_of(screen_message(message->bytes(), list).verdict);
     return r;
 }
 

@@ -15,7 +15,7 @@ screen_result screen_message(std::span<byte> message, const ng_list& list, const
     // The walk never appends more bytes than the message holds.
     result.text.reserve(large_area_size(message.size() + 1));
     advise_large_pages(result.text.data(), result.text.capacity());
-    walk_context ctx{result.text, false, options.want_tree ? &result.tree : nullptr};
+    walk_context ctx{.out = result.text, .tree = options.want_tree ? &result.tree : nullptr};
     result.walk_count = walk_part(ctx, message, true, 0);
     result.japanese_seen = ctx.japanese_seen;
     const ng_verdict v = match_ng_words(result.text, list, ctx.japanese_seen, options.find_first_in_list);

@@ -54,7 +54,7 @@ TEST(HeaderWords, RendersTable) {
         {"q encoding", "S: =?ISO-2022-JP?Q?=1B$B$\"=1B(B?=", "S: =?ISO-2022-JP?Q?=1B$B$\"=1B(B?=", false},
         {"other charset", "S: =?UTF-8?B?44GC?=", "S: =?UTF-8?B?44GC?=", false},
         {"mixed case charset", "S: =?Iso-2022-Jp?B?GyRCJCIbKEI=?=", "S: =?Iso-2022-Jp?B?GyRCJCIbKEI=?=", false},
-        // C13: a prefix with no "?=" is no word
+        // a prefix with no "?=" is no word: its bytes stay, nothing is swallowed
         {"missing suffix", "S: =?ISO-2022-JP?B?GyRCJCIbKEI\n\n", "S: =?ISO-2022-JP?B?GyRCJCIbKEI\n\n", false},
         {"missing suffix twice", "=?ISO-2022-JP?B?a =?iso-2022-jp?B?b", "=?ISO-2022-JP?B?a =?iso-2022-jp?B?b", false},
         // the suffix is searched from behind the prefix only
@@ -134,7 +134,8 @@ TEST(HeaderWords, OutOfTableCharactersRepeatThePreviousValue) {
     // word reads as the sextets Q U U J D: bytes shift by six bits.
     const rendered got = render("=?ISO-2022-JP?B?QU\nJD?=");
     EXPECT_EQ(escaped(got.text), escaped(from_hex("41 45 09 0C")));
-    // C15: a first character outside the table repeats 0, like "A".
+    // A first character outside the table repeats 0, like "A", instead of
+    // reading a value from before the word.
     EXPECT_EQ(escaped(render("=?ISO-2022-JP?B? QUJD?=").text), escaped(render("=?ISO-2022-JP?B?AQUJD?=").text));
 }
 

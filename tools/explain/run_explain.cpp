@@ -56,7 +56,7 @@ int explain_one(const explain_options& o, const ng_list& list, const std::string
         say_error(cannot_read(path));
         return explain_some_unreadable;
     }
-    const screen_options screen{!o.text, o.tree};
+    const screen_options screen{.find_first_in_list = !o.text, .want_tree = o.tree};
     const screen_result result = screen_message(message->bytes(), list, screen);
     if (o.text) {
         std::fwrite(result.text.data(), 1, result.text.size(), stdout);
