@@ -212,11 +212,11 @@ sfsistat screen_at_end(SMFICTX* ctx, connection& c) {
         screen_options so;
         so.find_first_in_list = true;
         const screen_result r = screen_message(bytes, *list, so);
-        if (r.verdict == 0 && r.match) {
+        if (r.verdict == verdict_kind::reject && r.match) {
             o = {"reject", "ng-word", opt.on_ng_word, &opt.ng_word_reply};
             line += std::string(o.verdict) + " reason=" + o.reason + " word=" + quoted_word(list->words[r.match->word]) +
                     " line=" + std::to_string(r.match->word + 1);
-        } else if (r.verdict == 0) {
+        } else if (r.verdict == verdict_kind::reject) {
             o = {"reject", "no-japanese", opt.on_no_japanese, &opt.no_japanese_reply};
             line += std::string(o.verdict) + " reason=" + o.reason;
         } else {
