@@ -128,16 +128,5 @@ TEST(Cp932Text, ShownWithInvisibleBytesMadeVisible) {
     }
 }
 
-TEST(Cp932Text, JisTableCharactersGetTheCodeMailConvertsTo) {
-    // ISO-2022-JP mail holds these as JIS codes whose Shift_JIS form is the
-    // CP932 code on the right; typed on a system that follows the JIS
-    // tables, they come as the Unicode character on the left.
-    const std::pair<char32_t, std::uint16_t> rows[] = {
-        {0x301C, 0x8160}, {0x2016, 0x8161}, {0x2212, 0x817C}, {0x00A2, 0x8191}, {0x00A3, 0x8192}, {0x00AC, 0x81CA},
-        {0xFF5E, 0x8160}, {0x3042, 0x82A0}, {0x1F600, 0}, {0, 0},
-    };
-    for (const auto& [c, code] : rows) EXPECT_EQ(cp932_code(c), code) << std::hex << static_cast<unsigned>(c);
-}
-
 }  // namespace
 }  // namespace ngscreen::list

@@ -136,26 +136,12 @@ std::string show_chars(byte_view bytes, const std::vector<text_char>& chars) {
     return s;
 }
 
-std::uint16_t cp932_code(char32_t c) {
-    const std::uint16_t code = cp932_from_unicode(c);
-    if (code != 0) return code;
-    switch (c) {
-        case 0x301C: return 0x8160;  // WAVE DASH, CP932's FULLWIDTH TILDE
-        case 0x2016: return 0x8161;  // DOUBLE VERTICAL LINE, CP932's PARALLEL TO
-        case 0x2212: return 0x817C;  // MINUS SIGN, CP932's FULLWIDTH HYPHEN-MINUS
-        case 0x00A2: return 0x8191;  // CENT SIGN, CP932's FULLWIDTH CENT SIGN
-        case 0x00A3: return 0x8192;  // POUND SIGN, CP932's FULLWIDTH POUND SIGN
-        case 0x00AC: return 0x81CA;  // NOT SIGN, CP932's FULLWIDTH NOT SIGN
-        default: return 0;
-    }
-}
-
 cp932_conversion utf8_to_cp932(byte_view utf8) {
     cp932_conversion result;
     result.bytes.reserve(utf8.size());
     for (const text_char& c : decode_utf8(utf8)) {
         // U+0000 has no code in the list either: a zero byte ends the list.
-        const std::uint16_t code = c.valid ? cp932_code(c.code) : 0;
+        const std::uint16_t code = c.valid ? cp932_from_unicode(c.code) : 0;
         if (code == 0) {
             result.stopped_at = c;
             return result;

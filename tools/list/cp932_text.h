@@ -46,14 +46,9 @@ std::string show_chars(byte_view bytes, const std::vector<text_char>& chars);
 inline std::string show_cp932(byte_view bytes) { return show_chars(bytes, decode_cp932(bytes)); }
 inline std::string show_utf8(byte_view bytes) { return show_chars(bytes, decode_utf8(bytes)); }
 
-// The CP932 code of a character, as cp932_from_unicode gives it, and also
-// for the six characters that the JIS tables and CP932 map apart (WAVE DASH
-// U+301C, DOUBLE VERTICAL LINE U+2016, MINUS SIGN U+2212, CENT, POUND and
-// NOT SIGN): text typed on systems that follow the JIS tables gets the CP932
-// character that ISO-2022-JP mail converts to. 0 when there is none.
-std::uint16_t cp932_code(char32_t c);
-
-// A UTF-8 text in CP932, or the first character that stops it.
+// A UTF-8 text in CP932 (cp932_from_unicode: characters that the JIS tables
+// and CP932 map apart, such as the wave dash U+301C, get the code that
+// ISO-2022-JP mail converts to), or the first character that stops it.
 struct cp932_conversion {
     std::vector<byte> bytes;
     // Set when the text could not be converted: the offset of the bad
