@@ -29,18 +29,22 @@ TEST(ExplainOutput, ReportOfEachSample) {
          "  reason:    NG word on line 1 of the list\n"
          "  word:      \"未承諾広告\" (96 A2 8F B3 91 F8 8D 4C 8D 90)\n"
          "  found at:  byte 54 of the 358-byte screening text\n"
+         "  in:        the Subject field of the message's header\n"
          "  context:   Subject: 未承諾広告※ 今だけの特別なご案内\n"
          "                      ^^^^^^^^^^\n"
+         "  parts:     message  text/plain  charset: ISO-2022-JP  encoding: 7bit\n"
          "  text:      358 bytes of screening text searched\n"
          "  list:      examples/NGWORD.txt (3 words)\n"},
         {"examples/clean-japanese.eml",
          "examples/clean-japanese.eml: accept\n"
          "  reason:    no NG word, Japanese text converted\n"
+         "  parts:     message  text/plain  charset: ISO-2022-JP  encoding: 7bit\n"
          "  text:      337 bytes of screening text searched\n"
          "  list:      examples/NGWORD.txt (3 words)\n"},
         {"examples/english.eml",
          "examples/english.eml: reject\n"
-         "  reason:    no NG word, no ISO-2022-JP text converted\n"
+         "  reason:    no NG word, and no ISO-2022-JP text was converted\n"
+         "  parts:     message  text/plain  charset: us-ascii  encoding: -\n"
          "  text:      221 bytes of screening text searched\n"
          "  list:      examples/NGWORD.txt (3 words)\n"},
     };

@@ -26,8 +26,10 @@ Example:
       reason:    NG word on line 1 of the list
       word:      "未承諾広告" (96 A2 8F B3 91 F8 8D 4C 8D 90)
       found at:  byte 54 of the 358-byte screening text
+      in:        the Subject field of the message's header
       context:   Subject: 未承諾広告※ 今だけの特別なご案内
                           ^^^^^^^^^^
+      parts:     message  text/plain  charset: ISO-2022-JP  encoding: 7bit
       text:      358 bytes of screening text searched
       list:      examples/NGWORD.txt (3 words)
 

@@ -41,7 +41,10 @@ std::variant<explain_options, usage_error> parse_options(int argc, const char* c
         // The option's name and, for "--name=value", its value.
         std::string_view name = arg;
         std::optional<std::string_view> inline_value;
-        if (arg.starts_with("--")) {
+        if (arg.size() > 2 && arg.starts_with("-j") && !arg.starts_with("--")) {
+            name = "-j";  // "-j4", as make takes it
+            inline_value = arg.substr(2);
+        } else if (arg.starts_with("--")) {
             if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
                 name = arg.substr(0, eq);
                 inline_value = arg.substr(eq + 1);

@@ -2,9 +2,9 @@
 // In: the argument vector. Out: the options, or a one-line usage error (no
 //   program name in front: the caller adds it and the pointer to --help).
 // Accepted: "--list FILE" and "--list=FILE", "--format FORM" and
-//   "--format=FORM", "--jobs N", "-j N" and "--jobs=N", "--text", "--tree",
+//   "--format=FORM", "--jobs N", "-j N", "-jN" and "--jobs=N", "--text", "--tree",
 //   "--mbox", "-h"/"--help", "-V"/"--version"; "--" ends the options, and
-//   "-" alone is a path. Every other argument is a PATH, in order.
+//   "-" alone is a path (the standard input). Every other argument is a PATH, in order.
 // Checks made here: a value is present and well formed; --text and --tree
 //   are not given together, and neither with --format tsv/json or --mbox
 //   (both show one message file); at least one PATH unless --help/--version.

@@ -29,7 +29,10 @@ message_outcome classify(const screen_result& result, const ng_list& list) {
 message_outcome screen_source(const message_source& source, const ng_list& list) {
     const screen_options options{true, false};
     std::optional<screen_result> result;
-    if (source.error.empty() && source.mbox_index != 0) {
+    if (source.error.empty() && source.standard_input) {
+        std::vector<byte> message(source.raw.begin(), source.raw.end());
+        result = screen_message(message, list, options);
+    } else if (source.error.empty() && source.mbox_index != 0) {
         std::vector<byte> message = unescape_mbox_message(source.raw);
         result = screen_message(message, list, options);
     } else if (source.error.empty()) {

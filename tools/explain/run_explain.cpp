@@ -51,13 +51,18 @@ int finish_output(int status) {
 // The one-message forms: report, --text or --tree.
 int explain_one(const explain_options& o, const ng_list& list, const std::string& list_path) {
     const std::string& path = o.paths.front();
-    std::optional<file_bytes> message = load_file_bytes(path);
-    if (!message) {
+    std::vector<byte> from_stdin;
+    std::optional<file_bytes> message;
+    if (path == "-") {
+        from_stdin = read_standard_input();
+    } else if (!(message = load_file_bytes(path))) {
         say_error(cannot_read(path));
         return explain_some_unreadable;
     }
-    const screen_options screen{!o.text, o.tree};
-    const screen_result result = screen_message(message->bytes(), list, screen);
+    // The report names the parts, so it needs the tree as --tree does.
+    const screen_options screen{!o.text, !o.text};
+    const screen_result result =
+        screen_message(message ? message->bytes() : std::span<byte>(from_stdin), list, screen);
     if (o.text) {
         std::fwrite(result.text.data(), 1, result.text.size(), stdout);
         return explain_all_screened;
@@ -65,7 +70,7 @@ int explain_one(const explain_options& o, const ng_list& list, const std::string
     sjis_display display(terminal_target());
     std::string out;
     if (o.tree) append_tree(out, result.tree, display);
-    else append_report(out, path, result, classify(result, list), list, list_path, display);
+    else append_report(out, path == "-" ? "(standard input)" : path, result, classify(result, list), list, list_path, display);
     write_out(out);
     return explain_all_screened;
 }
@@ -137,7 +142,7 @@ int run_explain(int argc, const char* const* argv) {
 
     std::error_code ec;
     const bool one_file = o.paths.size() == 1 && !o.mbox && o.format == output_format::plain &&
-                          !std::filesystem::is_directory(o.paths.front(), ec);
+                          (o.paths.front() == "-" || !std::filesystem::is_directory(o.paths.front(), ec));
     if ((o.text || o.tree) && !one_file) {
         std::fputs(usage_error_text(std::string(o.text ? "--text" : "--tree") + " shows one message file; '" +
                                     o.paths.front() + "' is a folder")

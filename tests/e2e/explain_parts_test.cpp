@@ -1,0 +1,101 @@
+// End-to-end: the explain report lists every part with its type, charset
+// and transfer encoding, says why a part gave nothing (one fixture message
+// in tests/fixtures/explain for each reason), points the "no Japanese"
+// reason at the skipped Japanese parts, and says in which header field or
+// part a match stands. Also "-" for the standard input and "-jN".
+#include <gtest/gtest.h>
+
+#include "e2e/explain_support.h"
+
+#ifdef NGSCREEN_EXPLAIN_BINARY
+
+namespace ngscreen {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::run_explain;
+
+fs::path fixture(const char* name) { return testing::fixtures_dir() / "explain" / name; }
+
+std::string report_of(const fs::path& message) {
+    const testing::run_result r = run_explain({"--list", "examples/NGWORD.txt", message.string()}, testing::source_dir());
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+}
+
+TEST(ExplainParts, EachSkipReasonOnItsFixture) {
+    const struct {
+        const char* fixture;
+        std::vector<std::string> lines;  // each must stand in the report
+    } rows[] = {
+        {"type-letter-case.eml",
+         {"  reason:    no NG word, and no ISO-2022-JP text was converted\n"
+          "             Japanese text may stand in part 1 text/pLAIN, skipped (see parts)\n",
+          "             1        text/pLAIN  charset: ISO-2022-JP  encoding: -\n"
+          "                      skipped: type \"text/pLAIN\" not handled (only the letter case differs: the filter "
+          "knows \"text/plain\" in exactly that case); only its header lines are searched\n"}},
+        {"charset-not-jis.eml",
+         {"Japanese text may stand in part 1 text/plain, part 2 text/html, skipped (see parts)\n",
+          "             1        text/plain  charset: UTF-8  encoding: base64\n"
+          "                      skipped: charset UTF-8 is not ISO-2022-JP: its text is searched as raw bytes, not "
+          "converted (--full-mime converts it)\n",
+          "             2        text/html  charset: Shift_JIS  encoding: 8bit\n"
+          "                      skipped: charset Shift_JIS is not ISO-2022-JP"}},
+        {"depth-limit.eml",
+         {"skipped: nested more than 100 levels deep: taken as it stands, nothing in it decoded or converted\n",
+          "and 81 more parts, none of them skipped (--tree lists them all)\n",
+          "Japanese text may stand in part 1.1.(97 more).1.1 (no type), skipped (see parts)\n"}},
+        {"match-in-part.eml",
+         {"  in:        part 1.2 text/html\n",
+          "  parts:     message  multipart/mixed  charset: -  encoding: -\n"
+          "             1        multipart/alternative  charset: -  encoding: -\n"
+          "             1.1      text/plain  charset: ISO-2022-JP  encoding: -\n"
+          "             1.2      text/html  charset: ISO-2022-JP  encoding: -\n"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.fixture);
+        const std::string out = report_of(fixture(r.fixture));
+        for (const std::string& line : r.lines) EXPECT_NE(out.find(line), std::string::npos) << line << "\nin:\n" << out;
+    }
+}
+
+TEST(ExplainParts, MatchInTheHeaderOfAPartNamesTheField) {
+    testing::temp_dir dir;
+    const std::string attachment_name = "=?ISO-2022-JP?B?" + testing::base64_encode(testing::to_jis("未承諾広告")) + "?=";
+    testing::write_file(dir / "m.eml",
+                        "Subject: x\nContent-Type: multipart/mixed; boundary=\"b\"\n\n--b\n"
+                        "Content-Type: text/plain; charset=ISO-2022-JP\n\n" + testing::to_jis("本文") +
+                            "\n--b\nContent-Type: application/pdf;\n name=\"" + attachment_name +
+                            "\"\nContent-Transfer-Encoding: base64\n\nJVBERi0=\n--b--\n");
+    const std::string out = report_of(dir / "m.eml");
+    EXPECT_NE(out.find("  in:        the Content-Type field of the header of part 2 application/pdf\n"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("skipped: type \"application/pdf\" not handled; only its header lines are searched"),
+              std::string::npos) << out;
+}
+
+TEST(ExplainParts, StandardInputAndShortJobs) {
+    const fs::path sample = testing::source_dir() / "examples" / "ng-word-japanese.eml";
+    testing::run_result one = testing::run_program(
+        testing::explain_binary().string(),
+        {testing::explain_binary().string(), "--list", "examples/NGWORD.txt", "-"}, testing::source_dir(),
+        sample.string());
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out.rfind("(standard input): reject\n  reason:    NG word on line 1 of the list\n", 0), 0u) << one.out;
+
+    testing::run_result batch = testing::run_program(
+        testing::explain_binary().string(),
+        {testing::explain_binary().string(), "--list", "examples/NGWORD.txt", "-j2", "examples/clean-japanese.eml", "-"},
+        testing::source_dir(), sample.string());
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_NE(batch.out.find("reject  ng-word      (standard input)"), std::string::npos) << batch.out;
+
+    const testing::run_result bad = run_explain({"-j0", "examples/english.eml"}, testing::source_dir());
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--jobs takes a whole number from 1 to 1024, not '0'"), std::string::npos) << bad.err;
+}
+
+}  // namespace
+}  // namespace ngscreen
+
+#endif
