@@ -95,6 +95,38 @@ TEST(ExplainParts, StandardInputAndShortJobs) {
     EXPECT_NE(bad.err.find("--jobs takes a whole number from 1 to 1024, not '0'"), std::string::npos) << bad.err;
 }
 
+// Batch lines carry the decoded subject, cut to fit; the summary names the
+// list, counts every word in every message that holds it (not only the
+// word that decided the message) and names the words that never matched.
+TEST(ExplainParts, BatchSubjectsAndEveryWordCounted) {
+    testing::temp_dir dir;
+    testing::write_file(dir / "NGWORD.txt", testing::to_sjis("未承諾広告") + "\n" + testing::to_sjis("特売") + "\n" +
+                                                testing::to_sjis("出会い") + "\nviagra\n");
+    // Both words stand in a.eml; the first in the list decides it.
+    testing::write_file(dir / "a.eml", testing::jis_message("未承諾広告のお知らせ", "本日の特売です"));
+    testing::write_file(dir / "b.eml", testing::jis_message("特売", "本文"));
+    testing::write_file(dir / "c.eml", testing::jis_message(std::string(30, 'x') + "とても長い件名はここで切られます", "本文"));
+    const testing::run_result r = run_explain({"--list", "NGWORD.txt", "a.eml", "b.eml", "c.eml"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "reject  ng-word      a.eml  line 1 \"未承諾広告\"  Subject: 未承諾広告のお知らせ\n"
+              "reject  ng-word      b.eml  line 2 \"特売\"  Subject: 特売\n"
+              "accept  japanese     c.eml  Subject: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxとても...\n"
+              "\n"
+              "3 messages: 1 accepted, 2 rejected, 0 unreadable\n"
+              "  accept  japanese     1  no NG word, Japanese text converted\n"
+              "  reject  ng-word      2  an NG word occurs (0 likely false matches)\n"
+              "  reject  no-japanese  0  no NG word, no ISO-2022-JP text converted\n"
+              "  error   unreadable   0  the file could not be read\n"
+              "list: NGWORD.txt (4 words)\n"
+              "NG words that matched, with the messages holding each:\n"
+              "  2  line 2 \"特売\" (93 C1 94 84)\n"
+              "  1  line 1 \"未承諾広告\" (96 A2 8F B3 91 F8 8D 4C 8D 90)\n"
+              "NG words that never matched: 2\n"
+              "  line 3 \"出会い\" (8F 6F 89 EF 82 A2)\n"
+              "  line 4 \"viagra\" (76 69 61 67 72 61)\n");
+}
+
 }  // namespace
 }  // namespace ngscreen
 

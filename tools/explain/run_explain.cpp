@@ -75,7 +75,7 @@ int explain_one(const explain_options& o, const ng_list& list, const std::string
     return explain_all_screened;
 }
 
-int explain_many(const explain_options& o, const ng_list& list) {
+int explain_many(const explain_options& o, const ng_list& list, const std::string& list_path) {
     const std::vector<message_source> sources = collect_sources(o.paths, o.mbox);
     sjis_display display(o.format == output_format::plain ? terminal_target() : display_target::utf8);
     unsigned jobs = o.jobs;
@@ -86,6 +86,9 @@ int explain_many(const explain_options& o, const ng_list& list) {
     // is wiped before each line and drawn again after it.
     const bool lines_under_bar = progress_bar::is_terminal(stderr) && progress_bar::is_terminal(stdout);
     batch_tally tally;
+    // The summary counts every word each message holds, not only the one
+    // that decided it; tsv has no summary and needs none of it.
+    const word_occurrences occurrences(o.format == output_format::tsv ? std::vector<byte_view>{} : list.words);
     std::string line;
     if (o.format == output_format::tsv) write_out(tsv_header());
     screen_in_order(
@@ -101,12 +104,12 @@ int explain_many(const explain_options& o, const ng_list& list) {
             }
             tally.add(outcome);
         },
-        [&](std::size_t done) { progress.update(done); });
+        [&](std::size_t done) { progress.update(done); }, &occurrences);
     progress.clear();
 
     std::string summary;
-    if (o.format == output_format::plain) tally.write_plain(summary, list, display);
-    else if (o.format == output_format::json) tally.write_json(summary, list, display);
+    if (o.format == output_format::plain) tally.write_plain(summary, list, list_path, display);
+    else if (o.format == output_format::json) tally.write_json(summary, list, list_path, display);
     write_out(summary);
     return tally.any_unreadable() ? explain_some_unreadable : explain_all_screened;
 }
@@ -150,7 +153,7 @@ int run_explain(int argc, const char* const* argv) {
                    stderr);
         return explain_cannot_run;
     }
-    return finish_output(one_file ? explain_one(o, list, list_path) : explain_many(o, list));
+    return finish_output(one_file ? explain_one(o, list, list_path) : explain_many(o, list, list_path));
 }
 
 }  // namespace ngscreen::explain
