@@ -30,21 +30,22 @@ TEST(ExplainParts, EachSkipReasonOnItsFixture) {
     } rows[] = {
         {"type-letter-case.eml",
          {"  reason:    no NG word, and no ISO-2022-JP text was converted\n"
-          "             Japanese text may stand in part 1 text/pLAIN, skipped (see parts)\n",
+          "             Japanese text may stand in part 1 text/pLAIN, not converted (see parts)\n",
           "             1        text/pLAIN  charset: ISO-2022-JP  encoding: -\n"
           "                      skipped: type \"text/pLAIN\" not handled (only the letter case differs: the filter "
           "knows \"text/plain\" in exactly that case); only its header lines are searched\n"}},
         {"charset-not-jis.eml",
-         {"Japanese text may stand in part 1 text/plain, part 2 text/html, skipped (see parts)\n",
+         {"Japanese text may stand in part 1 text/plain, part 2 text/html, not converted (see parts)\n",
           "             1        text/plain  charset: UTF-8  encoding: base64\n"
-          "                      skipped: charset UTF-8 is not ISO-2022-JP: its text is searched as raw bytes, not "
+          "                      not converted: charset UTF-8 is not ISO-2022-JP: its text is searched as raw bytes, not "
           "converted (--full-mime converts it)\n",
           "             2        text/html  charset: Shift_JIS  encoding: 8bit\n"
-          "                      skipped: charset Shift_JIS is not ISO-2022-JP"}},
+          "                      not converted: charset Shift_JIS is not ISO-2022-JP: its text is searched as it "
+          "stands (NG words match it), but it counts as no Japanese text (--full-mime counts it)\n"}},
         {"depth-limit.eml",
          {"skipped: nested more than 100 levels deep: taken as it stands, nothing in it decoded or converted\n",
           "and 81 more parts, none of them skipped (--tree lists them all)\n",
-          "Japanese text may stand in part 1.1.(97 more).1.1 (no type), skipped (see parts)\n"}},
+          "Japanese text may stand in part 1.1.(97 more).1.1 (no type), not converted (see parts)\n"}},
         {"match-in-part.eml",
          {"  in:        part 1.2 text/html\n",
           "  parts:     message  multipart/mixed  charset: -  encoding: -\n"
@@ -93,6 +94,56 @@ TEST(ExplainParts, StandardInputAndShortJobs) {
     const testing::run_result bad = run_explain({"-j0", "examples/english.eml"}, testing::source_dir());
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("--jobs takes a whole number from 1 to 1024, not '0'"), std::string::npos) << bad.err;
+}
+
+// --word WORD (UTF-8): why the word is or is not found, one row per answer.
+TEST(ExplainParts, WordFoundOrWhyNot) {
+    testing::temp_dir dir;
+    // Split across a line: the body breaks the word between its characters.
+    testing::write_file(dir / "split.eml", "Subject: x\nContent-Type: text/plain; charset=ISO-2022-JP\n\n" +
+                                               testing::to_jis("本日特") + "\n" + testing::to_jis("売です") + "\n");
+    // In UTF-8 in a header encoded word.
+    testing::write_file(dir / "utf8-subject.eml",
+                        "Subject: =?UTF-8?B?" + testing::base64_encode("特売のお知らせ") + "?=\n\n" +
+                            testing::to_jis("本文") + "\n");
+    // In UTF-8 in an 8-bit body.
+    testing::write_file(dir / "utf8.eml", "Subject: x\nContent-Type: text/plain; charset=UTF-8\n\n本日特売\n");
+    // In EUC-JP in an 8-bit body.
+    testing::write_file(dir / "euc.eml", "Subject: x\nContent-Type: text/plain; charset=EUC-JP\n\n" +
+                                             testing::iconv_convert("本日特売", "UTF-8", "EUC-JP") + "\n");
+    const struct {
+        const char* name;
+        fs::path message;
+        std::string answer;
+    } rows[] = {
+        {"found, in the header", testing::source_dir() / "examples" / "ng-word-japanese.eml",
+         "found at byte 54, in the Subject field of the message's header\n"},
+        {"only in a part of a type not handled", fixture("type-letter-case.eml"),
+         "it stands in part 1 text/pLAIN, which the filter skips: type \"text/pLAIN\" not handled"},
+        {"only in UTF-8", dir / "utf8.eml", "it stands in UTF-8 at byte 58, in the body of the message (text/plain)"},
+        {"only split across a line", dir / "split.eml",
+         "it stands split across a line end at byte 62, in the body of the message (text/plain)"},
+        {"only in an encoded word of another charset", dir / "utf8-subject.eml",
+         "it stands in an encoded word of charset UTF-8 at byte 9, in the Subject field of the message's header"},
+        {"only in EUC-JP", dir / "euc.eml", "it stands in EUC-JP at byte 57, in the body of the message (text/plain)"},
+        {"nowhere", testing::source_dir() / "examples" / "english.eml", "nor anywhere else"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const testing::run_result out =
+            run_explain({"--list", "examples/NGWORD.txt", "--word", r.name == std::string("found, in the header")
+                                                                        ? "未承諾広告" : "特売",
+                         r.message.string()},
+                        testing::source_dir());
+        EXPECT_EQ(out.status, 0) << out.err;
+        EXPECT_NE(out.out.find(r.answer), std::string::npos) << out.out;
+    }
+    const testing::run_result emoji = run_explain({"--word", "😀", "examples/english.eml"}, testing::source_dir());
+    EXPECT_EQ(emoji.status, 2);
+    EXPECT_NE(emoji.err.find("--word: U+1F600 \"😀\" has no CP932 code"), std::string::npos) << emoji.err;
+    const testing::run_result two = run_explain({"--word", "x", "examples/english.eml", "examples/english.eml"},
+                                                testing::source_dir());
+    EXPECT_EQ(two.status, 2);
 }
 
 // Batch lines carry the decoded subject, cut to fit; the summary names the

@@ -61,7 +61,13 @@ bool has_8bit(byte_view bytes) {
     return std::any_of(bytes.begin(), bytes.end(), [](byte b) { return b >= 0x80; });
 }
 
-std::string skip_reason(const part_trace& t, const part_note& n, byte_view body_text, bool& japanese) {
+bool shift_jis_charset(const std::string& c) {
+    static const char* names[] = {"shift_jis", "shift-jis", "sjis", "x-sjis", "cp932", "windows-31j", "ms932"};
+    return std::find(std::begin(names), std::end(names), c) != std::end(names);
+}
+
+std::string skip_reason(const part_trace& t, const part_note& n, byte_view body_text, bool& japanese,
+                        bool& converted_only) {
     const std::string type = lower(n.type), charset = lower(n.charset);
     if (t.stages & stage_depth_limit) {
         japanese = has_8bit(body_text) || contains(body_text, "\x1b$B");
@@ -98,6 +104,11 @@ std::string skip_reason(const part_trace& t, const part_note& n, byte_view body_
     if (charset.empty() && jis_escapes)
         return "no charset: a part inside a multipart message is converted only when its header names "
                "ISO-2022-JP";
+    converted_only = true;
+    if (shift_jis_charset(charset))
+        return "charset " + n.charset +
+               " is not ISO-2022-JP: its text is searched as it stands (NG words match it), but it counts as "
+               "no Japanese text (--full-mime counts it)";
     if (charset.empty())
         return "no charset and no ISO-2022-JP escape: its 8-bit text is searched as raw bytes, not "
                "converted (--full-mime converts it)";
@@ -160,7 +171,7 @@ std::vector<part_note> describe_parts(const std::vector<part_trace>& tree, byte_
         const std::size_t body_start = std::min(text.size(), t.text_start + t.header_appended);
         const std::size_t body_end = std::min(text.size(), t.text_start + t.appended);
         const byte_view body_text = text.subspan(body_start, body_end - body_start);
-        n.skipped = skip_reason(t, n, body_text, n.japanese);
+        n.skipped = skip_reason(t, n, body_text, n.japanese, n.converted_only);
         notes.push_back(std::move(n));
     }
     return notes;

@@ -13,7 +13,10 @@
 //   charset            a text part not converted: its charset is not
 //                      ISO-2022-JP (named; --full-mime converts it), or is
 //                      ISO-2022-JP spelled otherwise than the filter's four
-//                      spellings, or there is none and the text is 8-bit
+//                      spellings, or there is none and the text is 8-bit;
+//                      a Shift_JIS (CP932) part is searched as it stands,
+//                      so its words match, but it counts as no Japanese
+//                      text (`converted_only`)
 //   no boundary        a multipart part whose boundary the filter cannot
 //                      read: its parts are not walked
 //   A text part in US-ASCII, or with only ASCII bytes, is no skip.
@@ -37,6 +40,7 @@ struct part_note {
     std::string charset;   // as written, empty when none
     std::string encoding;  // the transfer encoding as written, empty when none
     std::string skipped;   // why it gave nothing, empty when it did
+    bool converted_only = false;  // `skipped` says only that its text was not converted
     bool japanese = false;
 };
 

@@ -17,6 +17,9 @@
 #include "explain/progress_bar.h"
 #include "explain/read_failure.h"
 #include "explain/single_report.h"
+#include "explain/part_notes.h"
+#include "explain/word_probe.h"
+#include "list/cp932_text.h"
 #include "platform/file_load.h"
 #include "platform/lead_byte.h"
 #include "platform/program_path.h"
@@ -48,6 +51,20 @@ int finish_output(int status) {
     return status;
 }
 
+// --word: the word as asked, its CP932 bytes and whether the list holds
+// it, then why it is or is not found.
+void append_word_probe(std::string& out, const std::string& utf8, const screen_result& result, const ng_list& list) {
+    const list::cp932_conversion w = list::utf8_to_cp932(bytes_of(utf8));
+    std::size_t line = 0;
+    for (std::size_t i = 0; i < list.words.size() && !line; ++i)
+        if (std::equal(list.words[i].begin(), list.words[i].end(), w.bytes.begin(), w.bytes.end())) line = i + 1;
+    const std::string indent(13, ' ');
+    out += "  --word:    \"" + list::show_utf8(bytes_of(utf8)) + "\" (" + list::hex_bytes(w.bytes) + "), " +
+           (line ? "line " + std::to_string(line) + " of the list" : std::string("not in the list")) + "\n";
+    const std::vector<part_note> notes = describe_parts(result.tree, cut_at_zero(result.text));
+    for (const std::string& l : probe_word(bytes_of(utf8), w.bytes, result, notes)) out += indent + l + "\n";
+}
+
 // The one-message forms: report, --text or --tree.
 int explain_one(const explain_options& o, const ng_list& list, const std::string& list_path) {
     const std::string& path = o.paths.front();
@@ -71,6 +88,7 @@ int explain_one(const explain_options& o, const ng_list& list, const std::string
     std::string out;
     if (o.tree) append_tree(out, result.tree, display);
     else append_report(out, path == "-" ? "(standard input)" : path, result, classify(result, list), list, list_path, display);
+    if (o.word && !o.tree) append_word_probe(out, *o.word, result, list);
     write_out(out);
     return explain_all_screened;
 }
@@ -132,6 +150,16 @@ int run_explain(int argc, const char* const* argv) {
     if (o.help || o.version) {
         write_out(o.help ? help_text() : version_text());
         return finish_output(explain_all_screened);
+    }
+    if (o.word) {
+        const list::cp932_conversion w = list::utf8_to_cp932(bytes_of(*o.word));
+        if (w.stopped_at) {
+            std::fputs(usage_error_text("--word: " + list::describe_char(bytes_of(*o.word), *w.stopped_at) +
+                                        (w.stopped_at->valid ? " has no CP932 code" : " is no UTF-8"))
+                           .c_str(),
+                       stderr);
+            return explain_cannot_run;
+        }
     }
 
     const std::string list_path =

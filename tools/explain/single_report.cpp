@@ -142,7 +142,8 @@ void append_parts(std::string& out, const std::vector<part_note>& notes) {
         line += "  charset: " + (n.charset.empty() ? std::string("-") : n.charset);
         line += "  encoding: " + (n.encoding.empty() ? std::string("-") : n.encoding);
         field(out, first ? "parts" : "", line);
-        if (!n.skipped.empty()) field(out, "", std::string(width + 2, ' ') + "skipped: " + n.skipped);
+        if (!n.skipped.empty())
+            field(out, "", std::string(width + 2, ' ') + (n.converted_only ? "not converted: " : "skipped: ") + n.skipped);
         first = false;
     }
     if (left_out)
@@ -173,7 +174,7 @@ void append_report(std::string& out, const std::string& name, const screen_resul
             std::string skipped;
             for (const part_note& n : notes)
                 if (n.japanese) skipped += (skipped.empty() ? "" : ", ") + part_label(n);
-            if (!skipped.empty()) field(out, "", "Japanese text may stand in " + skipped + ", skipped (see parts)");
+            if (!skipped.empty()) field(out, "", "Japanese text may stand in " + skipped + ", not converted (see parts)");
         }
     }
     append_parts(out, notes);
