@@ -42,6 +42,14 @@ TEST(ExplainParts, EachSkipReasonOnItsFixture) {
           "             2        text/html  charset: Shift_JIS  encoding: 8bit\n"
           "                      not converted: charset Shift_JIS is not ISO-2022-JP: its text is searched as it "
           "stands (NG words match it), but it counts as no Japanese text (--full-mime counts it)\n"}},
+        {"charset-spelling.eml",
+         {"Japanese text may stand in part 1 text/plain, not converted (see parts)\n",
+          "                      not converted: charset written \"Iso-2022-Jp\": the filter converts only "
+          "charset=ISO-2022-JP or iso-2022-jp (quoted or not), so this text is not converted\n"}},
+        {"no-boundary.eml",
+         {"  parts:     message  multipart/mixed  charset: -  encoding: -\n"
+          "                      skipped: no boundary the filter can read (it needs boundary=\"...\"): its parts "
+          "are not walked\n"}},
         {"depth-limit.eml",
          {"skipped: nested more than 100 levels deep: taken as it stands, nothing in it decoded or converted\n",
           "and 81 more parts, none of them skipped (--tree lists them all)\n",

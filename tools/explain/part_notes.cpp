@@ -97,6 +97,7 @@ std::string skip_reason(const part_trace& t, const part_note& n, byte_view body_
     const bool jis_escapes = contains(body_text, "\x1b$B") || contains(body_text, "\x1b$@");
     if (!has_8bit(body_text) && !jis_escapes) return {};  // ASCII text is searched as it is
     japanese = jis_escapes || charset.empty() || japanese_charset(charset);
+    converted_only = true;
     if (charset == "iso-2022-jp")
         return "charset written \"" + n.charset +
                "\": the filter converts only charset=ISO-2022-JP or iso-2022-jp (quoted or not), so this "
@@ -104,7 +105,6 @@ std::string skip_reason(const part_trace& t, const part_note& n, byte_view body_
     if (charset.empty() && jis_escapes)
         return "no charset: a part inside a multipart message is converted only when its header names "
                "ISO-2022-JP";
-    converted_only = true;
     if (shift_jis_charset(charset))
         return "charset " + n.charset +
                " is not ISO-2022-JP: its text is searched as it stands (NG words match it), but it counts as "
