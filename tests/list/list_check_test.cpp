@@ -62,7 +62,7 @@ TEST(ListCheck, EachMistakeIsNamed) {
         {"CRLF empty line in the middle", ad + "\r\n\r\n" + sale + "\r\n", {"2 list-end", "3 unused"}},
         {"empty first line", "\n" + ad + "\n", {"1 list-end", "2 unused"}},
         {"zero byte in a word", ad + "\nab\0cd\n"s + sale + "\n", {"2 zero-byte", "3 unused"}},
-        {"last line without a line end", ad + "\n" + sale, {"2 no-line-end"}},
+        {"zero byte in the last line, no line end", ad + "\nab\0"s, {"2 zero-byte"}},
         // words that match too much or too little
         {"duplicate word", ad + "\n" + sale + "\n" + ad + "\n", {"3 duplicate"}},
         {"longer word holding an earlier one", sale + "\n" + sale + cp932("品") + "\n", {"2 redundant"}},
@@ -89,6 +89,7 @@ TEST(ListCheck, CleanListsHaveNoFinding) {
         cp932("ｱﾀﾞﾙﾄ") + "\n" + cp932("ｶﾞｰﾙ") + "\n",              // half-width katakana, one even-length
         "viagra\nunsubscribe-now\n",
         cp932("未承諾広告") + "\n\n\n",                           // empty lines at the end lose nothing
+        cp932("未承諾広告") + "\n" + cp932("特売"),                 // the last line needs no line end
     };
     for (const std::string& list : clean) {
         SCOPED_TRACE(escaped(list));

@@ -28,8 +28,8 @@ Commands:
                    writer meant: wrong encoding (UTF-8, EUC-JP, not CP932),
                    a byte-order mark, spaces at a word's ends or alone, a
                    carriage return inside a word, the empty line or zero
-                   byte that ends the list and the words after it, a last
-                   line without a line end, duplicate and redundant words,
+                   byte that ends the list and the words after it,
+                   duplicate and redundant words,
                    words found in ordinary headers, very short ASCII words;
                    one line each: LIST:LINE: KIND: "WORD": why
   convert IN OUT   write the UTF-8 word list IN (byte-order mark and CRLF

@@ -21,7 +21,6 @@ const char* finding_name(finding_kind kind) {
         case finding_kind::zero_byte: return "zero-byte";
         case finding_kind::list_end: return "list-end";
         case finding_kind::unused: return "unused";
-        case finding_kind::no_line_end: return "no-line-end";
         case finding_kind::utf8: return "utf-8";
         case finding_kind::euc_jp: return "euc-jp";
         case finding_kind::not_cp932: return "not-cp932";
@@ -234,9 +233,6 @@ list_report check_list(byte_view text) {
                         "an empty line ends the list: the " + plural(unused_words, "word", "words") +
                             " below it " + (unused_words == 1 ? "is" : "are") + " never used");
             why_unused = "below the empty line on line " + std::to_string(n + 1);
-        } else if (!stop.has_end) {
-            checker.add(n + 1, finding_kind::no_line_end, show_cp932(line_bytes(stop)),
-                        "the last line has no line end, and a last line without one is never used");
         }
         if (!why_unused.empty())
             for (std::size_t i = n + 1; i < lines.size(); ++i)

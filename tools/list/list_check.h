@@ -13,7 +13,6 @@
 //   zero-byte         a zero byte ends the list there
 //   list-end          an empty line ends the list
 //   unused            a line after the list's end (zero byte, empty line)
-//   no-line-end       the last line has no line end and is not used
 //   utf-8, euc-jp     the word reads as Japanese in that encoding: shown so,
 //                     with the CP932 bytes it should have been
 //   not-cp932         bytes that are no CP932 character
@@ -58,7 +57,6 @@ enum class finding_kind {
     zero_byte,
     list_end,
     unused,
-    no_line_end,
     utf8,
     euc_jp,
     not_cp932,

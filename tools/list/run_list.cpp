@@ -84,8 +84,7 @@ int show(const std::string& path) {
         out(number + ("\"" + shown + "\"\n"));
     }
     for (const list_finding& f : report.findings)
-        if (f.kind == finding_kind::list_end || f.kind == finding_kind::zero_byte ||
-            f.kind == finding_kind::no_line_end)
+        if (f.kind == finding_kind::list_end || f.kind == finding_kind::zero_byte)
             out("-- line " + std::to_string(f.line) + ": " + f.detail + "\n");
     return list_clean;
 }
