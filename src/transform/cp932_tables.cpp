@@ -4,10 +4,14 @@
 // are one row per lead byte; Unicode goes through a page index.
 #include "transform/cp932_tables.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace ngscreen {
 namespace {
 
 #include "transform/cp932_tables_data.inc"
+#include "transform/jisx0212_data.inc"
 
 // Row of a lead byte in k_unicode_of_pair, or -1 for a byte that leads no pair.
 int lead_row(unsigned lead) {
@@ -30,6 +34,15 @@ char32_t unicode_from_cp932(std::uint16_t code) {
     const unsigned trail = code & 0xFF;
     if (row < 0 || trail < 0x40 || trail > 0xFC) return 0;
     return k_unicode_of_pair[row][trail - 0x40];
+}
+
+std::uint16_t cp932_from_jisx0212(std::uint16_t jis) {
+    const auto* begin = std::begin(k_cp932_of_jisx0212);
+    const auto* end = std::end(k_cp932_of_jisx0212);
+    const auto* at = std::lower_bound(begin, end, jis, [](const std::uint16_t(&row)[2], std::uint16_t key) {
+        return row[0] < key;
+    });
+    return at != end && (*at)[0] == jis ? (*at)[1] : 0;
 }
 
 }  // namespace ngscreen

@@ -28,6 +28,7 @@
 // Example: U+3042 -> 0x82A0; U+FF71 -> 0xB1; 0x88EA -> U+4E00; U+1F600 -> 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ngscreen {
@@ -39,5 +40,40 @@ std::uint16_t cp932_from_unicode(char32_t c);
 
 // Unicode scalar value of a CP932 code as above; 0 when the code has none.
 char32_t unicode_from_cp932(std::uint16_t code);
+
+// The one code Windows writes for the character of `code` (0xED40 and 0xFA5C
+// both give 0xFA5C; 0x8160 stays 0x8160); 0 when the code has no character.
+inline std::uint16_t canonical_cp932(std::uint16_t code) {
+    return cp932_from_unicode(unicode_from_cp932(code));
+}
+
+// CP932 code of a JIS X 0212 character (row << 8 | cell, each 0x21-0x7E, as
+// EUC-JP writes it behind 0x8F with the high bits set); 0 when CP932 has no
+// such character, which is the case for most of them. Binary search over
+// 281 entries made by the same script from Python's euc_jp codec.
+std::uint16_t cp932_from_jisx0212(std::uint16_t jis);
+
+// The Shift_JIS code of the JIS X 0208 position row, cell (each 0x21-0x7E),
+// by the standard arithmetic; for rows CP932 fills beyond JIS X 0208 (row 13,
+// rows 89-92) it is the CP932 code as well.
+inline std::uint16_t sjis_from_jis(unsigned row, unsigned cell) {
+    const unsigned lead = ((row + 1) >> 1) + (row <= 0x5E ? 0x70 : 0xB0);
+    unsigned trail = cell + (row & 1 ? 0x1F : 0x7E);
+    if ((row & 1) && trail >= 0x7F) ++trail;
+    return static_cast<std::uint16_t>(lead << 8 | trail);
+}
+
+// Writes the CP932 code `code` (not 0) at `out`, one byte or two, and returns
+// the number written; a two-byte code sets `japanese_seen`.
+inline std::size_t put_cp932(std::uint16_t code, std::uint8_t* out, bool& japanese_seen) {
+    if (code <= 0xFF) {
+        out[0] = static_cast<std::uint8_t>(code);
+        return 1;
+    }
+    out[0] = static_cast<std::uint8_t>(code >> 8);
+    out[1] = static_cast<std::uint8_t>(code);
+    japanese_seen = true;
+    return 2;
+}
 
 }  // namespace ngscreen
