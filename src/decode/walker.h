@@ -64,6 +64,8 @@ enum part_stage : unsigned {
     stage_strip_tags = 1u << 6,
     stage_body = 1u << 7,            // body bytes were appended
     stage_depth_limit = 1u << 8,     // too deep: appended as it stands
+    stage_char_refs = 1u << 9,       // full-MIME mode: HTML character references decoded
+    stage_message = 1u << 10,        // full-MIME mode: walked as an enclosed message
 };
 
 // One line of the part tree, for the explain tool.
@@ -74,6 +76,10 @@ struct part_trace {
     unsigned stages = 0;
     bool recognised = false;
     std::size_t appended = 0;  // bytes this part and its sub-parts appended
+    // Full-MIME mode only (empty in the design mode):
+    std::string charset;            // the charset parameter as written
+    std::string transfer_encoding;  // "base64", "quoted-printable" or empty
+    std::string converted_from;     // the charset converted to CP932, or empty
 };
 
 struct walk_context {

@@ -1,6 +1,7 @@
 // screen.cpp — one walk and one search.
 #include "screen/screen.h"
 
+#include "decode/mime_walker.h"
 #include "platform/large_pages.h"
 
 namespace ngscreen {
@@ -11,7 +12,12 @@ screen_result screen_message(std::span<byte> message, const ng_list& list, const
     result.text.reserve(large_area_size(message.size() + 1));
     advise_large_pages(result.text.data(), result.text.capacity());
     walk_context ctx{result.text, false, options.want_tree ? &result.tree : nullptr};
-    result.walk_count = walk_part(ctx, message, true, 0);
+    if (options.full_mime) {
+        message = message.first(prepare_mime_message(message));
+        result.walk_count = walk_mime_part(ctx, message, true, 0);
+    } else {
+        result.walk_count = walk_part(ctx, message, true, 0);
+    }
     result.japanese_seen = ctx.japanese_seen;
     const ng_verdict v = match_ng_words(result.text, list, ctx.japanese_seen, options.find_first_in_list);
     result.verdict = v.verdict;

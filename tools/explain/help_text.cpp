@@ -36,6 +36,8 @@ Options:
                    program's own path as invoked, else the current folder)
   --text           print exactly the screening text of one MESSAGE, as bytes
   --tree           print the part tree of one MESSAGE, one line per part
+  --full-mime      screen as 'ngscreen --full-mime' does: every charset to
+                   CP932, every MIME structure (see ngscreen(1))
   --mbox           read each file as an mbox (mboxrd: ">From " lines unescaped)
   --format FORM    plain (default), tsv or json (one object per line); tsv
                    and json give one line per message even for one MESSAGE

@@ -26,8 +26,8 @@ message_outcome classify(const screen_result& result, const ng_list& list) {
     return o;
 }
 
-message_outcome screen_source(const message_source& source, const ng_list& list) {
-    const screen_options options{true, false};
+message_outcome screen_source(const message_source& source, const ng_list& list, bool full_mime) {
+    const screen_options options{.find_first_in_list = true, .want_tree = false, .full_mime = full_mime};
     std::optional<screen_result> result;
     if (source.error.empty() && source.mbox_index != 0) {
         std::vector<byte> message = unescape_mbox_message(source.raw);

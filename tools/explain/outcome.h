@@ -32,8 +32,9 @@ struct message_outcome {
 message_outcome classify(const screen_result& result, const ng_list& list);
 
 // Load (a message file as the filter loads it, an mbox message unescaped),
-// screen with the first word in list order asked for, classify.
-message_outcome screen_source(const message_source& source, const ng_list& list);
+// screen with the first word in list order asked for (in full-MIME mode with
+// `full_mime`), classify.
+message_outcome screen_source(const message_source& source, const ng_list& list, bool full_mime = false);
 
 // Short names used in every output form: "ng-word", "japanese", "no-japanese",
 // "unreadable"; and the verdict as "reject", "accept" or "error".

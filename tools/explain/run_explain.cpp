@@ -56,7 +56,7 @@ int explain_one(const explain_options& o, const ng_list& list, const std::string
         say_error(cannot_read(path));
         return explain_some_unreadable;
     }
-    const screen_options screen{!o.text, o.tree};
+    const screen_options screen{.find_first_in_list = !o.text, .want_tree = o.tree, .full_mime = o.full_mime};
     const screen_result result = screen_message(message->bytes(), list, screen);
     if (o.text) {
         std::fwrite(result.text.data(), 1, result.text.size(), stdout);
@@ -84,7 +84,7 @@ int explain_many(const explain_options& o, const ng_list& list) {
     std::string line;
     if (o.format == output_format::tsv) write_out(tsv_header());
     screen_in_order(
-        sources, list, jobs,
+        sources, list, o.full_mime, jobs,
         [&](std::size_t i, message_outcome&& outcome) {
             line.clear();
             append_batch_line(line, o.format, sources[i], outcome, list, display);
