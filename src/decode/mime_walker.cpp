@@ -32,15 +32,33 @@ std::size_t tidy(std::span<byte> s) {
     return w;
 }
 
+// Where a part's header ends: a part that begins with its empty line has no
+// header fields; otherwise the header runs through the first "\n\n" (or
+// the whole part, when it holds none).
+std::size_t split_mime_part(byte_view part) {
+    if (!part.empty() && part[0] == '\n') return 1;
+    return split_part(part);
+}
+
 bool holds_jis_designation(byte_view body) {
     return contains(body, "\x1b$B") || contains(body, "\x1b$@") || contains(body, "\x1b(I");
 }
+
+std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level, int depth, bool in_digest);
 
 }  // namespace
 
 std::size_t prepare_mime_message(std::span<byte> message) { return tidy(message); }
 
 std::size_t walk_mime_part(walk_context& ctx, std::span<byte> part, bool top_level, int depth) {
+    return walk_part_in(ctx, part, top_level, depth, false);
+}
+
+namespace {
+
+// One part; `in_digest` when its parent is multipart/digest, where a part
+// without a Content-Type field is message/rfc822.
+std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level, int depth, bool in_digest) {
     part = part.first(cut_at_zero(part).size());
     const std::size_t out_start = ctx.out.size();
     std::size_t trace_index = 0;
@@ -67,7 +85,7 @@ std::size_t walk_mime_part(walk_context& ctx, std::span<byte> part, bool top_lev
     }
 
     // 1 Split, 3 the fields.
-    const std::size_t h = split_part(part);
+    const std::size_t h = split_mime_part(part);
     const byte_view header = part.first(h);
     std::span<byte> body = part.subspan(h);
     const std::optional<std::string> type_field = find_header_field(header, "Content-Type");
@@ -90,9 +108,10 @@ std::size_t walk_mime_part(walk_context& ctx, std::span<byte> part, bool top_lev
     }
 
     // 4 The type.
-    const bool is_text = ct.type.empty() || ct.type == "text";
+    const bool digest_message = in_digest && ct.type.empty();
+    const bool is_text = ct.type.empty() && !digest_message ? true : ct.type == "text";
     const bool is_multipart = ct.type == "multipart";
-    const bool is_message = ct.type == "message" && (ct.subtype == "rfc822" || ct.subtype == "global");
+    const bool is_message = digest_message || (ct.type == "message" && (ct.subtype == "rfc822" || ct.subtype == "global"));
     if (!is_text && !is_multipart && !is_message) {
         if (!top_level) {
             render_mime_header(header, ctx.out, ctx.japanese_seen);
@@ -120,7 +139,7 @@ std::size_t walk_mime_part(walk_context& ctx, std::span<byte> part, bool top_lev
 
     if (is_message) {
         stages |= stage_message;
-        walk_mime_part(ctx, body, true, depth + 1);
+        walk_part_in(ctx, body, true, depth + 1, false);
         return finish(flags, stages, true);
     }
 
@@ -161,10 +180,12 @@ std::size_t walk_mime_part(walk_context& ctx, std::span<byte> part, bool top_lev
         if (hit.kind == delimiter_kind::close_delimiter) continue;
         const delimiter_hit end = scanner.next(body, p);
         const std::size_t e = end.pos == npos ? body.size() : end.pos;
-        walk_mime_part(ctx, body.subspan(p, e - p), false, depth + 1);
+        walk_part_in(ctx, body.subspan(p, e - p), false, depth + 1, ct.subtype == "digest");
         p = e;
     }
     return finish(flags, stages, true);
 }
+
+}  // namespace
 
 }  // namespace ngscreen

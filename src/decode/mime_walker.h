@@ -8,15 +8,16 @@
 // Out: appended to `ctx.out`; returns the number of bytes appended by this
 //   part and all its sub-parts, never more than the part holds.
 // The walk of one part:
-//   1  split at the first "\n\n" (split_part of walker.h)
+//   1  split at the first "\n\n" (split_part of walker.h); a part that
+//      begins with "\n" has no header fields
 //   2  a whole message, or a message enclosed in one, appends its header
 //      rendered (mime_header.h: unfolded, encoded words decoded to CP932)
 //   3  fields by name in any letter case, read unfolded: Content-Type gives
 //      type, subtype, charset and boundary; Content-Transfer-Encoding gives
 //      base64, quoted-printable or neither. No Content-Type is text/plain.
 //   4  every text/* type is text (text/html also HTML), every multipart/*
-//      is walked, message/rfc822 (and message/global) is walked as a whole
-//      message; any other type appends its header if it is a sub-part, and
+//      is walked, message/rfc822 (and message/global, and a part with no
+//      Content-Type inside multipart/digest) is walked as a whole message; any other type appends its header if it is a sub-part, and
 //      nothing of its body
 //   5  transfer decoding (mime_transfer.h; not for multipart, which mail
 //      programs never decode whatever it names), then zero bytes are dropped and

@@ -50,7 +50,8 @@ inline std::uint16_t canonical_cp932(std::uint16_t code) {
 // CP932 code of a JIS X 0212 character (row << 8 | cell, each 0x21-0x7E, as
 // EUC-JP writes it behind 0x8F with the high bits set); 0 when CP932 has no
 // such character, which is the case for most of them. Binary search over
-// 281 entries made by the same script from Python's euc_jp codec.
+// 387 entries made by the same script from Python's euc_jp codec, with the
+// IBM extensions eucJP-ms writes in rows 83-84 (0x7373 is small roman two).
 std::uint16_t cp932_from_jisx0212(std::uint16_t jis);
 
 // The Shift_JIS code of the JIS X 0208 position row, cell (each 0x21-0x7E),

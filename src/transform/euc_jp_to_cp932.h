@@ -8,7 +8,8 @@
 //   position (rows 13 and 89-92 as CP932 fills them included), written as
 //   the CP932 code Windows uses for that character. 0x8E and 0xA1-0xDF is
 //   half-width katakana, written as its one byte. 0x8F and two bytes
-//   0xA1-0xFE is JIS X 0212, written as its CP932 code where CP932 holds it.
+//   0xA1-0xFE is JIS X 0212, written as its CP932 code where CP932 holds it;
+//   eucJP-ms's IBM extensions in that plane (0x8F 0xF3-0xF4) are taken too.
 // Bad input: a position with no character in CP932 (an empty cell, a JIS X
 //   0212 character outside CP932, the user-defined rows) is dropped; a byte
 //   that starts none of the forms above, or one whose following bytes do not

@@ -98,6 +98,7 @@ TEST(EucJpToCp932, Rows) {
         {"kanji level 1", "\xB0\xA1", "88 9F", true},
         {"half-width katakana", "\x8E\xB1", "B1", false},
         {"JIS X 0212 kanji that CP932 holds", "\x8F\xB0\xA9", "FA 68", true},
+        {"eucJP-ms small roman two", "\x8F\xF3\xF4", "FA 41", true},
         {"JIS X 0212 tilde is full-width", "\x8F\xA2\xB7", "81 60", true},
         {"NEC row 13 circled one", "\xAD\xA1", "87 40", true},
         {"wave dash", "\xA1\xC1", "81 60", true},
