@@ -26,7 +26,7 @@ std::size_t convert_euc_jp_to_cp932(byte_view in, byte* out, bool& japanese_seen
             r += 3;
             if (const std::uint16_t code = cp932_from_jisx0212(jis)) w += put_cp932(code, out + w, japanese_seen);
         } else if (is_euc_byte(c) && n - r >= 2 && is_euc_byte(p[r + 1])) {
-            const std::uint16_t code = canonical_cp932(sjis_from_jis(c - 0x80u, p[r + 1] - 0x80u));
+            const std::uint16_t code = cp932_from_jis0208(c - 0x80u, p[r + 1] - 0x80u);
             r += 2;
             if (code) w += put_cp932(code, out + w, japanese_seen);
         } else {

@@ -51,7 +51,7 @@ std::size_t convert_iso2022jp_to_cp932(byte_view in, byte* out, bool& japanese_s
         if ((state == jis_state::jis0208 || state == jis_state::jis0212) && is_jis_byte(c) && n - r >= 2 &&
             is_jis_byte(p[r + 1])) {
             const std::uint16_t code = state == jis_state::jis0208
-                                           ? canonical_cp932(sjis_from_jis(c, p[r + 1]))
+                                           ? cp932_from_jis0208(c, p[r + 1])
                                            : cp932_from_jisx0212(static_cast<std::uint16_t>(c << 8 | p[r + 1]));
             r += 2;
             if (code) w += put_cp932(code, out + w, japanese_seen);

@@ -2,11 +2,21 @@
 // quoted-printable forms share one loop that differs only in "_".
 #include "transform/mime_transfer.h"
 
+#include <array>
+
 #include "transform/base64_alphabet.h"
 
 namespace ngscreen {
 
 namespace {
+
+// The 64 characters' values; -1 for any other byte, "=" included (the pad
+// ends a group here, it is no sextet).
+constexpr std::array<std::int8_t, 256> k_sextet = [] {
+    std::array<std::int8_t, 256> t = base64_values;
+    t['='] = -1;
+    return t;
+}();
 
 int hex_value(byte c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -64,12 +74,31 @@ std::size_t decode_base64_mime(byte_view in, byte* out) {
         acc = 0;
         k = 0;
     };
-    for (const byte c : in) {
+    const byte* p = in.data();
+    const std::size_t n = in.size();
+    std::size_t r = 0;
+    while (r < n) {
+        // Four table characters in a row, with no group begun: one step
+        // (most of a body's lines). Bounds: r + 4 <= n is checked first.
+        if (k == 0 && n - r >= 4) {
+            const int a = k_sextet[p[r]], b = k_sextet[p[r + 1]], c2 = k_sextet[p[r + 2]], d = k_sextet[p[r + 3]];
+            if ((a | b | c2 | d) >= 0) {
+                const std::uint32_t g = static_cast<std::uint32_t>(a) << 18 | static_cast<std::uint32_t>(b) << 12 |
+                                        static_cast<std::uint32_t>(c2) << 6 | static_cast<std::uint32_t>(d);
+                out[w] = static_cast<byte>(g >> 16);
+                out[w + 1] = static_cast<byte>(g >> 8);
+                out[w + 2] = static_cast<byte>(g);
+                w += 3;
+                r += 4;
+                continue;
+            }
+        }
+        const byte c = p[r++];
         if (c == '=') {
             flush();
             continue;
         }
-        const int v = base64_values[c];
+        const int v = k_sextet[c];
         if (v < 0) continue;
         acc = (acc << 6) | static_cast<std::uint32_t>(v);
         if (++k == 4) {

@@ -19,6 +19,15 @@ std::size_t convert_utf8_to_cp932(byte_view in, byte* out, bool& japanese_seen) 
             ++r;
             continue;
         }
+        // Three bytes led by 0xE1-0xEC (kana, kanji, full-width forms: most
+        // Japanese text): any two continuation bytes make a well-formed
+        // character. Bounds: n - r >= 3 is checked first.
+        if (c >= 0xE1 && c <= 0xEC && n - r >= 3 && (p[r + 1] & 0xC0) == 0x80 && (p[r + 2] & 0xC0) == 0x80) {
+            const char32_t cp3 = static_cast<char32_t>((c & 0x0F) << 12 | (p[r + 1] & 0x3F) << 6 | (p[r + 2] & 0x3F));
+            r += 3;
+            if (const std::uint16_t code = cp932_from_unicode(cp3)) w += put_cp932(code, out + w, japanese_seen);
+            continue;
+        }
         // Length and the range of the second byte that keeps the sequence in
         // shortest form, off the surrogates and within U+10FFFF.
         std::size_t len = 0;

@@ -154,7 +154,7 @@ def write_jisx0212(out):
                 rows.append(((a - 0x80) << 8 | (b - 0x80), code))
     out.write('// JIS X 0212 code (row << 8 | cell, 0x2121-0x7E7E) and its CP932 code, by\n'
               '// JIS code; only the characters CP932 can hold.\n')
-    out.write('constexpr std::uint16_t k_cp932_of_jisx0212[%d][2] = {\n' % len(rows))
+    out.write('const std::uint16_t k_cp932_of_jisx0212[%d][2] = {\n' % len(rows))
     for i in range(0, len(rows), 6):
         out.write('    ' + ' '.join('{0x%04X, 0x%04X},' % r for r in rows[i:i + 6]) + '\n')
     out.write('};\n')
@@ -179,7 +179,7 @@ def write_cp932(out):
     # Two-byte codes to Unicode: one row of trail bytes 0x40-0xFC per lead byte.
     out.write('// Unicode value of each two-byte code: [lead index][trail - 0x40], lead\n'
               '// index 0-30 for 0x81-0x9F and 31-59 for 0xE0-0xFC; 0 for no character.\n')
-    out.write('constexpr std::uint16_t k_unicode_of_pair[%d][%d] = {\n' % (LEADS, TRAILS))
+    out.write('const std::uint16_t k_unicode_of_pair[%d][%d] = {\n' % (LEADS, TRAILS))
     for lead in list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD)):
         row = [decode(lead << 8 | t) for t in range(0x40, 0xFD)]
         assert all(v <= 0xFFFF for v in row)
@@ -199,17 +199,37 @@ def write_cp932(out):
             page_of[hi] = len(pages)
             pages.append(page)
     out.write('// CP932 code of each BMP character: k_cp932_pages[k_cp932_page_of[c >> 8]][c & 0xFF].\n')
-    out.write('constexpr std::uint8_t k_cp932_page_of[256] = {\n')
+    out.write('const std::uint8_t k_cp932_page_of[256] = {\n')
     for i in range(0, 256, 16):
         out.write('    ' + ' '.join('%d,' % v for v in page_of[i:i + 16]) + '\n')
     out.write('};\n\n')
     assert len(pages) < 256
-    out.write('constexpr std::uint16_t k_cp932_pages[%d][256] = {\n' % len(pages))
+    out.write('const std::uint16_t k_cp932_pages[%d][256] = {\n' % len(pages))
     for n, page in enumerate(pages):
         hi = page_of.index(n) if n else None
         out.write('    {  // %s\n' % ('no character' if n == 0 else 'U+%02Xxx' % hi))
         for i in range(0, 256, 16):
             out.write('        ' + ' '.join('0x%04X,' % v for v in page[i:i + 16]) + '\n')
+        out.write('    },\n')
+    out.write('};\n\n')
+
+    # JIS X 0208 positions (with NEC row 13 and rows 89-92 as CP932 fills
+    # them) straight to the code Windows writes for the character, so that
+    # the ISO-2022-JP and EUC-JP converters take one read per pair.
+    out.write('// CP932 code of each JIS X 0208 position: [row - 0x21][cell - 0x21]; 0 for\n'
+              '// no character.\n')
+    out.write('const std::uint16_t k_cp932_of_jis0208[94][94] = {\n')
+    for row in range(0x21, 0x7F):
+        codes = []
+        for cell in range(0x21, 0x7F):
+            lead = ((row + 1) >> 1) + (0x70 if row <= 0x5E else 0xB0)
+            trail = cell + (0x1F if row & 1 else 0x7E)
+            if row & 1 and trail >= 0x7F:
+                trail += 1
+            codes.append(encode(decode(lead << 8 | trail)))
+        out.write('    {  // row 0x%02X\n' % row)
+        for i in range(0, 94, 12):
+            out.write('        ' + ' '.join('0x%04X,' % v for v in codes[i:i + 12]) + '\n')
         out.write('    },\n')
     out.write('};\n')
 
