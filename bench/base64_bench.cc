@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench_inputs.h"
-#include "support/reference_transforms.h"
+#include "reference/base64.h"
 #include "transform/base64.h"
 
 namespace ngscreen::bench {
@@ -29,7 +29,7 @@ void BM_base64(benchmark::State& state, int kind) {
     std::vector<byte> out(in.size() + 4);
     // Checked once, outside the timed loop, against the plain reference.
     const std::size_t n = decode_base64(bytes_of(in), out.data());
-    if (std::string(reinterpret_cast<const char*>(out.data()), n) != testing::reference_decode_base64(in))
+    if (std::string(reinterpret_cast<const char*>(out.data()), n) != reference::reference_decode_base64(in))
         state.SkipWithError("decode_base64 differs from the reference");
     for (auto _ : state) {
         benchmark::DoNotOptimize(decode_base64(bytes_of(in), out.data()));

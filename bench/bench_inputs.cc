@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "support/reference_transforms.h"
+#include "reference/jis_to_sjis.h"
 
 namespace ngscreen::bench {
 
@@ -57,7 +57,7 @@ std::string japanese_jis_text(std::size_t size, std::uint32_t seed) {
 
 std::string to_sjis(const std::string& jis) {
     bool seen = false;
-    return testing::reference_convert_jis_to_sjis(jis, seen);
+    return reference::reference_convert_jis_to_sjis(jis, seen);
 }
 
 std::string base64_lines(const std::string& bytes, std::size_t line, const char* line_end) {

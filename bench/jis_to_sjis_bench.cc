@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench_inputs.h"
-#include "support/reference_transforms.h"
+#include "reference/jis_to_sjis.h"
 #include "transform/jis_to_sjis.h"
 
 namespace ngscreen::bench {
@@ -41,7 +41,7 @@ void BM_jis_to_sjis(benchmark::State& state, int kind) {
     bool seen = false, seen_reference = false;
     const std::size_t n = convert_jis_to_sjis(bytes_of(in), out.data(), seen);
     if (std::string(reinterpret_cast<const char*>(out.data()), n) !=
-            testing::reference_convert_jis_to_sjis(in, seen_reference) ||
+            reference::reference_convert_jis_to_sjis(in, seen_reference) ||
         seen != seen_reference)
         state.SkipWithError("convert_jis_to_sjis differs from the reference");
     for (auto _ : state) {

@@ -9,7 +9,7 @@
 
 #include "bench_inputs.h"
 #include "screen/word_matcher.h"
-#include "support/reference_search.h"
+#include "reference/ng_words.h"
 
 namespace ngscreen::bench {
 namespace {
@@ -19,7 +19,7 @@ void check(benchmark::State& state, const std::vector<std::string>& words, const
     const std::vector<byte_view> list = views(words);
     if (text.size() <= (64u << 10)) {
         if (m.first_in_list_order(bytes_of(text)).has_value() !=
-            testing::reference_first_in_list_order(list, bytes_of(text)).has_value())
+            reference::reference_first_in_list_order(list, bytes_of(text)).has_value())
             state.SkipWithError("word_matcher differs from the reference");
     } else if (m.any_in(bytes_of(text))) {
         state.SkipWithError("a word that never occurs was found");

@@ -3,7 +3,7 @@
 // sextet into a zero-filled area.
 #include "decode/header_words.h"
 #include "fuzz_check.h"
-#include "reference.h"
+#include "reference/header_words.h"
 
 using namespace ngscreen;
 
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(count <= text_size, "rendered header longer than the header");
 
     bool seen_reference = false;
-    const std::string expected = reference::header_words(fuzz::as_text(in), seen_reference);
+    const std::string expected = reference::reference_decode_header_words(fuzz::as_text(in), seen_reference);
     FUZZ_CHECK(fuzz::as_text(byte_view(out).subspan(2)) == expected, "rendering differs from the reference");
     FUZZ_CHECK(seen == seen_reference, "japanese_seen differs from the reference");
 
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (taken != npos) {
         FUZZ_CHECK(taken <= text_size, "a word longer than its text");
         bool stretch_seen = false;
-        const std::string stretch = reference::header_words(fuzz::as_text(in.first(taken)), stretch_seen);
+        const std::string stretch = reference::reference_decode_header_words(fuzz::as_text(in.first(taken)), stretch_seen);
         FUZZ_CHECK(fuzz::as_text(word) == stretch, "one word differs from its rendering");
         FUZZ_CHECK(word_seen == stretch_seen, "one word's japanese_seen differs");
     } else {

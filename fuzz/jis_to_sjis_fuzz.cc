@@ -1,6 +1,6 @@
 // jis_to_sjis_fuzz.cc — the ISO-2022-JP converter against the step-by-step
 // state machine, output bytes and the Japanese-text flag alike.
-#include "reference.h"
+#include "reference/jis_to_sjis.h"
 #include "transform/jis_to_sjis.h"
 #include "transform_check.h"
 
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return ngscreen::convert_jis_to_sjis(in, out, call++ == 0 ? seen_core : seen_in_place);
     };
     ngscreen::fuzz::check_transform(data, size, core, [&](const std::string& in) {
-        return ngscreen::reference::jis_to_sjis(in, seen_reference);
+        return ngscreen::reference::reference_convert_jis_to_sjis(in, seen_reference);
     });
     FUZZ_CHECK(seen_core == seen_in_place, "japanese_seen differs in place");
     FUZZ_CHECK(seen_core == seen_reference, "japanese_seen differs from the reference");

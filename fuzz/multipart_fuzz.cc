@@ -1,12 +1,14 @@
 // multipart_fuzz.cc — the delimiter scanner and the walk of multipart bodies
 // with any boundary (hyphens, repeats, the empty one), against a plain
-// position-by-position comparison and the reference walk.
+// position-by-position comparison (reference/multipart) and the reference
+// walk (reference/walker).
 // Input: the first byte gives the boundary's length (0 to 31) and the header
 // form, the next bytes the boundary, the rest the body.
 #include "decode/multipart.h"
 #include "decode/walker.h"
 #include "fuzz_check.h"
-#include "reference.h"
+#include "reference/multipart.h"
+#include "reference/walker.h"
 
 using namespace ngscreen;
 
@@ -40,21 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string body(reinterpret_cast<const char*>(data + 1 + boundary_size), size - 1 - boundary_size);
 
     // The scanner alone, from every position at which it may be asked.
-    const std::string delimiter = "--" + boundary + "\n", close_delimiter = "--" + boundary + "--\n";
     const delimiter_scanner scanner(bytes_of(boundary));
     const byte_view body_bytes = bytes_of(body);
     for (std::size_t from = 0; from <= body.size();) {
         const delimiter_hit hit = scanner.next(body_bytes, from);
-        std::size_t expected = npos;
-        bool closing = false;
-        for (std::size_t p = from; p < body.size() && expected == npos; ++p) {
-            if (body.compare(p, close_delimiter.size(), close_delimiter) == 0) expected = p, closing = true;
-            else if (body.compare(p, delimiter.size(), delimiter) == 0) expected = p;
-        }
-        FUZZ_CHECK(hit.pos == expected, "delimiter found at another position");
+        const delimiter_hit expected = reference::reference_next_delimiter(body, boundary, from);
+        FUZZ_CHECK(hit.pos == expected.pos, "delimiter found at another position");
         if (hit.pos == npos) break;
-        FUZZ_CHECK((hit.kind == delimiter_kind::close_delimiter) == closing, "delimiter of the other kind");
-        FUZZ_CHECK(hit.size == (closing ? close_delimiter : delimiter).size(), "delimiter size");
+        FUZZ_CHECK(hit.kind == expected.kind, "delimiter of the other kind");
+        FUZZ_CHECK(hit.size == expected.size, "delimiter size");
         from = hit.pos + 1;
     }
 
@@ -69,9 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(count == out.size(), "walk result differs from the bytes appended");
     FUZZ_CHECK(out.size() <= cut_at_zero(bytes_of(message)).size(), "screening text longer than the message");
 
-    reference::walk_state st;
-    reference::walk(st, message, true, 0);
-    FUZZ_CHECK(fuzz::as_text(out) == st.out, "walk differs from the reference");
-    FUZZ_CHECK(ctx.japanese_seen == st.japanese_seen, "japanese_seen differs from the reference");
+    const reference::reference_walked expected = reference::reference_walk_message(message);
+    FUZZ_CHECK(fuzz::as_text(out) == expected.text, "walk differs from the reference");
+    FUZZ_CHECK(ctx.japanese_seen == expected.japanese_seen, "japanese_seen differs from the reference");
     return 0;
 }

@@ -14,7 +14,8 @@
 #include <cstring>
 
 #include "fuzz_check.h"
-#include "reference.h"
+#include "reference/ng_words.h"
+#include "reference/walker.h"
 #include "screen/ng_words.h"
 #include "screen/screen.h"
 
@@ -56,22 +57,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(r2.text == r.text, "a second run gives another screening text");
     FUZZ_CHECK(r2.verdict == r.verdict && r2.japanese_seen == r.japanese_seen, "a second run gives another verdict");
 
-    reference::walk_state st;
-    reference::walk(st, message_text, true, 0);
-    FUZZ_CHECK(fuzz::as_text(r.text) == st.out, "screening text differs from the reference walk");
-    FUZZ_CHECK(r.japanese_seen == st.japanese_seen, "japanese_seen differs from the reference walk");
+    const reference::reference_walked walked = reference::reference_walk_message(message_text);
+    FUZZ_CHECK(fuzz::as_text(r.text) == walked.text, "screening text differs from the reference walk");
+    FUZZ_CHECK(r.japanese_seen == walked.japanese_seen, "japanese_seen differs from the reference walk");
 
-    const std::vector<std::string> words = reference::list_words(list_text);
+    const std::vector<std::string> words = reference::reference_parse_ng_words(list_text);
     FUZZ_CHECK(words.size() == list.words.size(), "list splits into another number of words");
-    for (std::size_t i = 0; i < words.size(); ++i)
+    std::vector<byte_view> word_views;
+    for (std::size_t i = 0; i < words.size(); ++i) {
         FUZZ_CHECK(fuzz::as_text(list.words[i]) == words[i], "list word differs");
-    const reference::first_word first = reference::first_in_list(st.out, words);
-    const int expected_verdict = first.index >= 0 ? 0 : (st.japanese_seen ? 1 : 0);
+        word_views.push_back(bytes_of(words[i]));
+    }
+    const std::optional<word_match> first =
+        reference::reference_first_in_list_order(word_views, bytes_of(walked.text));
+    const int expected_verdict = first ? 0 : (walked.japanese_seen ? 1 : 0);
     FUZZ_CHECK(r.verdict == expected_verdict, "verdict differs from one search per word");
-    FUZZ_CHECK(r.match.has_value() == (first.index >= 0), "first word found differs");
+    FUZZ_CHECK(r.match.has_value() == first.has_value(), "first word found differs");
     if (r.match) {
-        FUZZ_CHECK(static_cast<long>(r.match->word) == first.index, "another word reported first");
-        FUZZ_CHECK(r.match->offset == first.offset, "first word reported at another offset");
+        FUZZ_CHECK(r.match->word == first->word, "another word reported first");
+        FUZZ_CHECK(r.match->offset == first->offset, "first word reported at another offset");
     }
 
     std::vector<byte> full = fuzz::as_vector(input.substr(0, message_text.size()));

@@ -1,31 +1,22 @@
 // delimiter_scanner_differential_test.cpp — decode/multipart.cpp's
-// delimiter_scanner (sixteen-position filter, then the automaton) against a
-// plain search of every position for "--" boundary "\n" and "--" boundary
-// "--\n". Groups: random bodies and boundaries over tiny alphabets (dashes,
-// line feeds, near misses), nested-looking bodies full of other boundaries'
-// lines, and bodies dense enough in candidates to hand over to the automaton.
+// delimiter_scanner (sixteen-position filter, then the automaton) against
+// its plain reference (reference/multipart), a compare at every position.
+// Groups: random bodies and boundaries over tiny alphabets (dashes, line
+// feeds, near misses), nested-looking bodies full of other boundaries' lines,
+// and bodies dense enough in candidates to hand over to the automaton.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
 #include "decode/multipart.h"
+#include "reference/multipart.h"
 #include "support/test_support.h"
 
 namespace ngscreen::testing {
 namespace {
 
-delimiter_hit reference_next(std::string_view body, std::string_view boundary, std::size_t from) {
-    const std::string dash = "--" + std::string(boundary);
-    for (std::size_t q = from; q + dash.size() <= body.size(); ++q) {
-        if (body.compare(q, dash.size(), dash) != 0) continue;
-        const std::size_t after = q + dash.size();
-        if (after < body.size() && body[after] == '\n') return {q, delimiter_kind::delimiter, dash.size() + 1};
-        if (body.compare(after, 3, "--\n") == 0 && after + 3 <= body.size())
-            return {q, delimiter_kind::close_delimiter, dash.size() + 3};
-    }
-    return {npos, delimiter_kind::delimiter, 0};
-}
+using reference::reference_next_delimiter;
 
 std::string shown(const delimiter_hit& h) {
     if (h.pos == npos) return "none";
@@ -36,7 +27,7 @@ std::string shown(const delimiter_hit& h) {
 void expect_agrees(const std::string& body, const std::string& boundary, std::size_t from) {
     const delimiter_scanner scanner(bytes_of(boundary));
     const std::string got = shown(scanner.next(bytes_of(body), from));
-    const std::string expected = shown(reference_next(body, boundary, from));
+    const std::string expected = shown(reference_next_delimiter(body, boundary, from));
     if (got != expected)
         ADD_FAILURE() << "boundary [" << escaped(boundary) << "] from " << from << " in [" << escaped(body)
                       << "]: got " << got << ", expected " << expected;

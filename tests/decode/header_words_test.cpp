@@ -1,9 +1,11 @@
 // Tests src/decode/header_words.cpp: the two prefixes, the forms that are no
 // words, the word's own base64 (every character a sextet), zero bytes,
-// missing suffixes, and the count equal to the bytes written.
+// missing suffixes, and the count equal to the bytes written. The table
+// runs through the plain reference too.
 #include <gtest/gtest.h>
 
 #include "decode/header_words.h"
+#include "reference/header_words.h"
 #include "support/test_support.h"
 
 namespace ngscreen {
@@ -70,6 +72,10 @@ TEST(HeaderWords, RendersTable) {
         EXPECT_EQ(escaped(got.text), escaped(r.text));
         EXPECT_EQ(got.count, got.text.size());
         EXPECT_EQ(got.seen, r.seen);
+        bool reference_seen = false;
+        EXPECT_EQ(escaped(reference::reference_decode_header_words(r.header, reference_seen)), escaped(r.text))
+            << "reference";
+        EXPECT_EQ(reference_seen, r.seen) << "reference";
     }
 }
 

@@ -1,11 +1,13 @@
 // Tests src/decode/multipart.cpp and the delimiter handling of the walk:
 // boundary extraction in its quoted, bare and unclosed forms, sub-parts in
 // order, preamble and epilogue, nesting, delimiters anywhere, truncated
-// messages and the depth bound.
+// messages and the depth bound. The boundary and traversal tables run
+// through the plain references too.
 #include <gtest/gtest.h>
 
 #include "decode/multipart.h"
 #include "decode/walker.h"
+#include "reference/multipart.h"
 #include "support/test_support.h"
 #include "support/walk_support.h"
 
@@ -51,6 +53,10 @@ TEST(Boundary, ExtractionTable) {
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.header));
         EXPECT_EQ(escaped(boundary_of(r.header)), escaped(r.boundary));
+        std::string plain;
+        EXPECT_EQ(escaped(reference::reference_extract_boundary(r.header, plain) ? plain : "<none>"),
+                  escaped(r.boundary))
+            << "reference";
     }
 }
 
@@ -86,13 +92,7 @@ struct row {
     std::string message, text;
 };
 
-void check(const row& r) {
-    SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.message));
-    const walked got = walk(r.message);
-    EXPECT_EQ(escaped(got.text), escaped(r.text));
-    EXPECT_EQ(got.count, got.text.size()) << "the count must equal the bytes appended";
-    EXPECT_LE(got.text.size(), r.message.size());
-}
+void check(const row& r) { testing::expect_walk(r.name, r.message, r.text); }
 
 std::string header(std::string_view type, std::string_view boundary) {
     return "Content-Type: multipart/" + std::string(type) + "; boundary=\"" + std::string(boundary) + "\"\n\n";

@@ -1,7 +1,8 @@
 // Tests src/decode/walker.cpp through whole messages: the split, the part
 // flags from their exact header texts, the unrecognised-type path, the order
 // of the body stages and their triggers, emission, and the count returned.
-// Multipart traversal has its own file (multipart_test.cpp).
+// Multipart traversal has its own file (multipart_test.cpp). Every row runs
+// through the plain reference walk too.
 #include <gtest/gtest.h>
 
 #include "decode/walker.h"
@@ -25,14 +26,7 @@ struct row {
     bool seen;
 };
 
-void check(const row& r) {
-    SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.message));
-    const walked got = walk(r.message);
-    EXPECT_EQ(escaped(got.text), escaped(r.text));
-    EXPECT_EQ(got.count, got.text.size()) << "the count must equal the bytes appended";
-    EXPECT_LE(got.text.size(), r.message.size());
-    EXPECT_EQ(got.seen, r.seen);
-}
+void check(const row& r) { testing::expect_walk(r.name, r.message, r.text, r.seen); }
 
 const std::string hello_jis = to_jis("こんにちは");
 const std::string hello_sjis = to_sjis("こんにちは");

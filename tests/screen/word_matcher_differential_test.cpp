@@ -1,5 +1,5 @@
 // word_matcher_differential_test.cpp — screen/word_matcher against the plain
-// one-search-per-word reference (support/reference_search). Groups: rows at
+// one-search-per-word reference (reference/ng_words). Groups: rows at
 // the filter's edges (short words, the last positions, handovers between
 // filter and automaton), random lists and texts over tiny alphabets (so that
 // matches overlap, cross line ends and straddle double-byte characters),
@@ -10,11 +10,13 @@
 #include <string>
 
 #include "screen/word_matcher.h"
-#include "support/reference_search.h"
+#include "reference/ng_words.h"
 #include "support/test_support.h"
 
 namespace ngscreen::testing {
 namespace {
+
+using reference::reference_first_in_list_order;
 
 std::vector<byte_view> views(const std::vector<std::string>& words) {
     std::vector<byte_view> v;

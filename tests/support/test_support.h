@@ -2,10 +2,13 @@
 // temporary folders, running the real binaries, and fixture paths.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/byte_span.h"
@@ -61,10 +64,30 @@ struct run_result {
 run_result run_program(const std::string& executable, const std::vector<std::string>& argv,
                        const std::filesystem::path& cwd, const std::string& stdin_path = "/dev/null");
 
+// Calls `check` on every string of up to `max_len` bytes over `alphabet`,
+// shorter ones first along each branch; stops early once a test has failed.
+template <class Check>
+void for_every_string(std::string_view alphabet, std::size_t max_len, Check check);
+
 std::filesystem::path filter_binary();
 std::filesystem::path source_dir();
 std::filesystem::path fixtures_dir();
 // The corpus of real messages kept in the repository (tests/corpus/real).
 std::filesystem::path corpus_dir();
+
+template <class Check>
+void for_every_string(std::string_view alphabet, std::size_t max_len, Check check) {
+    std::string s;
+    auto rec = [&](auto&& self, std::size_t len) -> void {
+        check(std::as_const(s));
+        if (len == max_len || ::testing::Test::HasFailure()) return;
+        for (char c : alphabet) {
+            s.push_back(c);
+            self(self, len + 1);
+            s.pop_back();
+        }
+    };
+    rec(rec, 0);
+}
 
 }  // namespace ngscreen::testing

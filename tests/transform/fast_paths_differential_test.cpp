@@ -1,6 +1,6 @@
-// fast_paths_differential_test.cpp — the transforms with fast paths
-// (transform/jis_to_sjis.cpp, transform/base64.cpp) against their plain
-// references (support/reference_transforms), and find_bytes
+// fast_paths_differential_test.cpp — the body transforms
+// (transform/jis_to_sjis.cpp, transform/base64.cpp, quoted_printable.cpp,
+// tag_strip.cpp) against their plain references (reference/), and find_bytes
 // (base/byte_span.cpp) against std::search. Groups: every short input
 // over the bytes that matter, long random inputs that run the wide paths
 // with the rare bytes at every offset, and the same inputs converted in place.
@@ -9,14 +9,22 @@
 #include <random>
 #include <string>
 
-#include "support/reference_transforms.h"
+#include "reference/base64.h"
+#include "reference/jis_to_sjis.h"
+#include "reference/quoted_printable.h"
+#include "reference/tag_strip.h"
 #include "support/test_support.h"
 #include "transform/base64.h"
 #include "base/byte_span.h"
 #include "transform/jis_to_sjis.h"
+#include "transform/quoted_printable.h"
+#include "transform/tag_strip.h"
 
 namespace ngscreen::testing {
 namespace {
+
+using reference::reference_convert_jis_to_sjis;
+using reference::reference_decode_base64;
 
 std::string fast_jis(std::string_view in, bool& seen, bool in_place) {
     std::vector<byte> buffer(in.begin(), in.end());
@@ -37,6 +45,26 @@ std::string fast_base64(std::string_view in, bool in_place) {
     const std::size_t text_size = cut_at_zero(bytes_of(in)).size();
     if (!in_place && separate[text_size] != 0xEE) ADD_FAILURE() << "wrote past the input's length";
     return std::string(reinterpret_cast<const char*>(out), n);
+}
+
+// A transform of the form `n = stage(in, out)`, into a separate area and in
+// place, against its reference.
+template <class Stage, class Reference>
+void expect_transform_agrees(std::string_view in, Stage stage, Reference reference) {
+    const std::string expected = reference(in);
+    for (bool in_place : {false, true}) {
+        std::vector<byte> buffer(in.begin(), in.end());
+        std::vector<byte> separate(in.size() + 1, 0xEE);  // a stray write shows as 0xEE
+        byte* out = in_place ? buffer.data() : separate.data();
+        const std::size_t n = stage(byte_view(buffer.data(), buffer.size()), out);
+        const std::string got(reinterpret_cast<const char*>(out), n);
+        if (!in_place && separate[cut_at_zero(bytes_of(in)).size()] != 0xEE) ADD_FAILURE() << "wrote past the input's length";
+        if (got != expected) {
+            ADD_FAILURE() << "input " << escaped(in) << (in_place ? " (in place)" : "") << "\n  got      "
+                          << hex(bytes_of(got)) << "\n  expected " << hex(bytes_of(expected));
+            return;
+        }
+    }
 }
 
 void expect_jis_agrees(std::string_view in) {
@@ -63,22 +91,6 @@ void expect_base64_agrees(std::string_view in) {
             return;
         }
     }
-}
-
-// Every string of up to `max_len` bytes over `alphabet`.
-template <class Check>
-void for_every_string(std::string_view alphabet, std::size_t max_len, Check check) {
-    std::string s;
-    auto rec = [&](auto&& self, std::size_t len) -> void {
-        check(s);
-        if (len == max_len || ::testing::Test::HasFailure()) return;
-        for (char c : alphabet) {
-            s.push_back(c);
-            self(self, len + 1);
-            s.pop_back();
-        }
-    };
-    rec(rec, 0);
 }
 
 // A random string where each byte is drawn from `common`, and one in
@@ -160,6 +172,33 @@ TEST(Base64Differential, MailLinesOfEveryLength) {
             expect_base64_agrees(s);
             if (HasFailure()) return;
         }
+    }
+}
+
+// ---- quoted-printable and tag stripping
+
+TEST(QuotedPrintableDifferential, EveryShortInput) {
+    // "=" with line ends, hex digits of both cases, the characters the C
+    // library's base-16 reading skips or takes as a sign, a high byte, a zero.
+    for_every_string(std::string("=\n\r4a- x\x80\0", 10), 5, [](const std::string& s) {
+        expect_transform_agrees(s, decode_quoted_printable, reference::reference_decode_quoted_printable);
+    });
+}
+
+TEST(TagStripDifferential, EveryShortInput) {
+    for_every_string(std::string("<>a\n\x82\0", 6), 7, [](const std::string& s) {
+        expect_transform_agrees(s, strip_tags, reference::reference_strip_tags);
+    });
+}
+
+TEST(TagStripDifferential, LongTextWithRareBrackets) {
+    // Long runs between brackets, so that the search from one bracket to the
+    // next crosses many blocks.
+    std::mt19937 rng(1990);
+    for (int iteration = 0; iteration < 2000; ++iteration) {
+        const std::string s = random_text(rng, rng() % 400, "abc \n\x82\xA0", std::string("<>\0", 3), 1 + rng() % 60);
+        expect_transform_agrees(s, strip_tags, reference::reference_strip_tags);
+        if (HasFailure()) return;
     }
 }
 

@@ -1,8 +1,9 @@
 // Tests src/transform/quoted_printable.cpp: soft breaks, every escape form
 // the base-16 reading allows, the end of the text inside an escape, and
-// in-place decoding.
+// in-place decoding. Every table row runs through the plain reference too.
 #include <gtest/gtest.h>
 
+#include "reference/quoted_printable.h"
 #include "support/test_support.h"
 #include "transform/quoted_printable.h"
 
@@ -61,6 +62,7 @@ TEST(QuotedPrintable, DecodesTable) {
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.in));
         EXPECT_EQ(escaped(decode_all(r.in)), escaped(r.out));
+        EXPECT_EQ(escaped(reference::reference_decode_quoted_printable(r.in)), escaped(r.out)) << "reference";
     }
 }
 

@@ -1,7 +1,9 @@
 // Tests src/transform/tag_strip.cpp: tags, stray angle brackets, unclosed
-// tags, and the body split across lines.
+// tags, and the body split across lines. Every table row runs through the
+// plain reference too.
 #include <gtest/gtest.h>
 
+#include "reference/tag_strip.h"
 #include "support/test_support.h"
 #include "transform/tag_strip.h"
 
@@ -43,6 +45,7 @@ TEST(TagStrip, StripsTable) {
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.in));
         EXPECT_EQ(escaped(strip(r.in)), escaped(r.out));
+        EXPECT_EQ(escaped(reference::reference_strip_tags(r.in)), escaped(r.out)) << "reference";
     }
 }
 

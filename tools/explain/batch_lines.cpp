@@ -3,6 +3,7 @@
 #include "explain/batch_lines.h"
 
 #include "explain/field_escape.h"
+#include "explain/word_display.h"
 
 namespace ngscreen::explain {
 
@@ -16,19 +17,6 @@ void pad_to(std::string& s, std::size_t width) {
 
 std::string tsv_header() {
     return "source\tverdict\treason\tword_line\tword\tword_hex\toffset\tlikely_false_match\ttext_bytes\terror\n";
-}
-
-std::string quoted_word(const ng_list& list, std::size_t word, sjis_display& display) {
-    std::string s = "\"";
-    s += display.show(list.words[word]);
-    s += '"';
-    return s;
-}
-
-std::string word_hex(const ng_list& list, std::size_t word) {
-    std::string s = hex_bytes(list.words[word]);
-    std::erase(s, ' ');
-    return s;
 }
 
 void append_batch_line(std::string& out, output_format format, const message_source& source,

@@ -14,7 +14,7 @@
 //   "offset","likely_false_match", then "text_bytes"; for an unreadable file
 //   "error" instead}.
 // Words are shown through `display` (sjis_display.h); "word_hex" holds their
-// exact bytes without spaces ("96A28FB3").
+// exact bytes without spaces ("96A28FB3", word_display.h).
 #pragma once
 
 #include <string>
@@ -29,10 +29,5 @@ std::string tsv_header();
 
 void append_batch_line(std::string& out, output_format format, const message_source& source,
                        const message_outcome& outcome, const ng_list& list, sjis_display& display);
-
-// A list word as shown: `display`'s rendering in double quotes.
-std::string quoted_word(const ng_list& list, std::size_t word, sjis_display& display);
-// A list word's bytes as hex without spaces.
-std::string word_hex(const ng_list& list, std::size_t word);
 
 }  // namespace ngscreen::explain

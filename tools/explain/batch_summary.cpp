@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "explain/batch_lines.h"
+#include "explain/word_display.h"
 #include "explain/field_escape.h"
 
 namespace ngscreen::explain {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "explain/batch_lines.h"
+#include "explain/word_display.h"
 
 namespace ngscreen::explain {
 

@@ -2,6 +2,8 @@
 // character that is not ASCII; what iconv refuses is shown byte by byte.
 #include "explain/sjis_display.h"
 
+#include "explain/word_display.h"
+
 #include "platform/lead_byte.h"
 
 #ifdef NGSCREEN_HAVE_ICONV
@@ -17,15 +19,6 @@
 namespace ngscreen::explain {
 
 namespace {
-
-constexpr char hex_digits[] = "0123456789ABCDEF";
-
-void append_hex_byte(std::string& s, byte b) {
-    s += '<';
-    s += hex_digits[b >> 4];
-    s += hex_digits[b & 15];
-    s += '>';
-}
 
 bool is_half_width_katakana(byte b) { return b >= 0xA1 && b <= 0xDF; }
 
@@ -119,7 +112,7 @@ std::vector<display_unit> sjis_display::units(byte_view text, std::size_t from, 
                 u.columns = pair ? 2 : 1;
             } else {
                 u.shown.clear();
-                for (std::size_t k = 0; k < u.length; ++k) append_hex_byte(u.shown, text[i + k]);
+                for (std::size_t k = 0; k < u.length; ++k) append_hex_mark(u.shown, text[i + k]);
                 u.columns = static_cast<int>(4 * u.length);
             }
         }
@@ -132,16 +125,6 @@ std::vector<display_unit> sjis_display::units(byte_view text, std::size_t from, 
 std::string sjis_display::show(byte_view text) {
     std::string s;
     for (const display_unit& u : units(text, 0, text.size())) s += u.shown;
-    return s;
-}
-
-std::string hex_bytes(byte_view bytes) {
-    std::string s;
-    for (byte b : bytes) {
-        if (!s.empty()) s += ' ';
-        s += hex_digits[b >> 4];
-        s += hex_digits[b & 15];
-    }
     return s;
 }
 

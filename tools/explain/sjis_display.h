@@ -61,7 +61,4 @@ private:
     void* converter_ = nullptr;  // an iconv descriptor, or null
 };
 
-// Bytes as "96 A2 8F B3".
-std::string hex_bytes(byte_view bytes);
-
 }  // namespace ngscreen::explain
