@@ -21,6 +21,7 @@ void append(std::vector<byte>& out, byte_view bytes) { out.insert(out.end(), byt
 // Drops zero bytes and the "\r" of every "\r\n"; returns the new length.
 std::size_t tidy(std::span<byte> s) {
     const std::size_t n = s.size();
+    if (n == 0) return 0;  // an empty span may have no address to search
     // Most text holds neither: one search each, and nothing is moved.
     if (!std::memchr(s.data(), 0, n) && !std::memchr(s.data(), '\r', n)) return n;
     std::size_t w = 0;

@@ -197,6 +197,16 @@ TEST(MimeWalker, HtmlAndCharactersOutsideCp932) {
     });
 }
 
+// Former fault: an empty message reached memchr with no address (found by
+// the screen fuzz target under the undefined-behaviour sanitizer).
+TEST(MimeWalker, EmptyMessage) {
+    std::vector<byte> out;
+    walk_context ctx{out, false, nullptr};
+    EXPECT_EQ(prepare_mime_message(std::span<byte>()), 0u);
+    EXPECT_EQ(walk_mime_part(ctx, std::span<byte>(), true), 0u);
+    EXPECT_EQ(walk_full("").text, "");
+}
+
 TEST(MimeWalker, TraceNamesCharsetAndConversion) {
     const walked w = walk_full("Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain; "
                                "charset=\"EUC-JP\"\nContent-Transfer-Encoding: base64\n\n" +
