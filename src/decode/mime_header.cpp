@@ -1,6 +1,6 @@
 // mime_header.cpp — field lookup over lines, the content-type parameter
-// parser, and the header rendering: unfold into a scratch copy, then copy
-// runs up to each "=?", decoding the words found there.
+// parser, and the header rendering: unfold in place, then copy runs up to
+// each "=?", decoding the words found there in place too.
 #include "decode/mime_header.h"
 
 #include "transform/mime_transfer.h"
@@ -81,13 +81,15 @@ std::vector<std::string_view> split_parameters(std::string_view v) {
     return parts;
 }
 
-// Unfolds `header` into `out`: a line feed followed by a space or a tab goes.
-void unfold(byte_view header, std::vector<byte>& out) {
-    out.reserve(header.size());
+// Unfolds `header` in place: a line feed followed by a space or a tab goes.
+// Returns the new length.
+std::size_t unfold(std::span<byte> header) {
+    std::size_t w = 0;
     for (std::size_t i = 0; i < header.size(); ++i) {
         if (header[i] == '\n' && i + 1 < header.size() && is_wsp(header[i + 1])) continue;
-        out.push_back(header[i]);
+        header[w++] = header[i];
     }
+    return w;
 }
 
 struct word_shape {
@@ -214,14 +216,11 @@ transfer_encoding parse_transfer_encoding(std::string_view value) {
     return transfer_encoding::identity;
 }
 
-std::size_t render_mime_header(byte_view header, std::vector<byte>& out, bool& japanese_seen) {
-    header = cut_at_zero(header);
+std::size_t render_mime_header(std::span<byte> header, std::vector<byte>& out, bool& japanese_seen) {
+    header = header.first(cut_at_zero(header).size());
     const std::size_t before = out.size();
-    std::vector<byte> text;
-    unfold(header, text);
-    const byte_view s(text);
+    const std::span<byte> s = header.first(unfold(header));
     const std::size_t n = s.size();
-    std::vector<byte> scratch;
     std::size_t no_suffix_from = npos;
     std::size_t line_end = 0;
     charset_kind raw = charset_kind::none;
@@ -258,15 +257,16 @@ std::size_t render_mime_header(byte_view header, std::vector<byte>& out, bool& j
             for (std::size_t k = last_word_in; k < q && only_space; ++k) only_space = is_wsp(s[k]);
             if (only_space) out.resize(last_word_out);
         }
-        const byte_view encoded = s.subspan(q + w.text_from, w.text_size);
-        scratch.assign(encoded.begin(), encoded.end());
-        std::size_t m = w.q ? decode_q_encoding(encoded, scratch.data()) : decode_base64_mime(encoded, scratch.data());
+        // The word's text is decoded and converted where it stands: nothing
+        // after the word is read again.
+        const std::span<byte> encoded = s.subspan(q + w.text_from, w.text_size);
+        std::size_t m = w.q ? decode_q_encoding(encoded, encoded.data()) : decode_base64_mime(encoded, encoded.data());
         // Zero bytes would end the text they stand in: they go.
         std::size_t kept = 0;
         for (std::size_t k = 0; k < m; ++k)
-            if (scratch[k] != 0) scratch[kept++] = scratch[k];
-        m = convert_to_cp932(kind, byte_view(scratch.data(), kept), scratch.data(), japanese_seen);
-        out.insert(out.end(), scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(m));
+            if (encoded[k] != 0) encoded[kept++] = encoded[k];
+        m = convert_to_cp932(kind, byte_view(encoded.data(), kept), encoded.data(), japanese_seen);
+        out.insert(out.end(), encoded.begin(), encoded.begin() + static_cast<std::ptrdiff_t>(m));
         pos = q + w.size;
         last_word_in = pos;
         last_word_out = out.size();

@@ -63,6 +63,8 @@ enum class transfer_encoding { identity, base64, quoted_printable };
 // letter case; anything else (7bit, 8bit, binary, unknown names) is identity.
 transfer_encoding parse_transfer_encoding(std::string_view value);
 
-std::size_t render_mime_header(byte_view header, std::vector<byte>& out, bool& japanese_seen);
+// The header's bytes are scratch: it is unfolded and its words decoded in
+// place, so the rendering needs no memory beyond `out`.
+std::size_t render_mime_header(std::span<byte> header, std::vector<byte>& out, bool& japanese_seen);
 
 }  // namespace ngscreen

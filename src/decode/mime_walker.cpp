@@ -87,7 +87,7 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
 
     // 1 Split, 3 the fields.
     const std::size_t h = split_mime_part(part);
-    const byte_view header = part.first(h);
+    const std::span<byte> header = part.first(h);
     std::span<byte> body = part.subspan(h);
     const std::optional<std::string> type_field = find_header_field(header, "Content-Type");
     const content_type ct = parse_content_type(type_field.value_or(""));

@@ -121,7 +121,8 @@ TEST(MimeHeader, RendersWords) {
         SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.in));
         std::vector<byte> out;
         bool seen = false;
-        const std::size_t n = render_mime_header(bytes_of(r.in), out, seen);
+        std::vector<byte> header(r.in.begin(), r.in.end());
+        const std::size_t n = render_mime_header(header, out, seen);
         EXPECT_EQ(n, out.size());
         EXPECT_LE(n, r.in.size());
         EXPECT_EQ(escaped(out), escaped(r.out));
@@ -137,7 +138,8 @@ TEST(MimeHeader, ManyPrefixesWithoutEnd) {
     line += "\nT: =?utf-8?B?44GC?=\n";
     std::vector<byte> out;
     bool seen = false;
-    render_mime_header(bytes_of(line), out, seen);
+    std::vector<byte> header(line.begin(), line.end());
+    render_mime_header(header, out, seen);
     const std::string want = line.substr(0, line.find("T: ")) + "T: \x82\xA0\n";
     EXPECT_TRUE(as_chars(out) == want) << "the line's prefixes are not all plain text";
     EXPECT_TRUE(seen) << "a word on the next line is still decoded";
