@@ -34,8 +34,9 @@
 //   messages count as a level) is appended as it stands, undecoded.
 // Japanese text: every double-byte CP932 character out of any conversion,
 //   in a body or a header word, sets `ctx.japanese_seen`.
-// Cost: linear in the part at every level, no allocation beyond the header
-//   copies and the delimiter scanners.
+// Cost: linear in the part at every level; the header is rendered and every
+//   body decoded in place, so nothing is allocated beyond the values of the
+//   two fields read and the delimiter scanners.
 #pragma once
 
 #include "decode/walker.h"
