@@ -39,7 +39,7 @@ void BM_screen(benchmark::State& state, int kind) {
     for (const std::string& w : absent_sjis_words(words, 23)) list_text += w + "\n";
     const ng_list list = load_ng_list(std::vector<byte>(list_text.begin(), list_text.end()));
     std::vector<byte> copy(message.begin(), message.end());
-    if (screen_message(copy, list).verdict != 1) state.SkipWithError("the message was not accepted");
+    if (screen_message(copy, list).verdict != verdict_kind::accept) state.SkipWithError("the message was not accepted");
     for (auto _ : state) {
         copy.assign(message.begin(), message.end());
         benchmark::DoNotOptimize(screen_message(copy, list).verdict);

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string message = make_header(form, boundary) + body;
     std::vector<byte> part(message.begin(), message.end());
     std::vector<byte> out;
-    walk_context ctx{out};
+    walk_context ctx{.out = out};
     const std::size_t count = walk_part(ctx, part, true);
     FUZZ_CHECK(count == out.size(), "walk result differs from the bytes appended");
     FUZZ_CHECK(out.size() <= cut_at_zero(bytes_of(message)).size(), "screening text longer than the message");

@@ -5,8 +5,9 @@
 // markup words.
 // Checked on every input: the walk's result equals the screening text's
 // length; the text is never longer than the message (up to its first zero
-// byte); the verdict is 0 or 1; a second run gives the same text and
-// verdict; the text equals the reference walk's, and the verdict and first
+// byte); the verdict maps to status 0 or 1; a second run gives the same text and
+// verdict; the text equals the reference walk's over the message with the
+// carriage returns before line feeds taken out, and the verdict and first
 // word in list order equal one plain search per word. The same message is
 // then screened in full-MIME mode, where the text is bounded by the message
 // too, the walk's result equals the text's length, the tree agrees and a
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "fuzz_check.h"
+#include "reference/line_ends.h"
 #include "reference/ng_words.h"
 #include "reference/walker.h"
 #include "screen/ng_words.h"
@@ -44,11 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const ng_list list = load_ng_list(fuzz::as_vector(list_text));
     std::vector<byte> message = fuzz::as_vector(message_text);
-    const screen_result r = screen_message(message, list, {true, true});
+    const screen_result r = screen_message(message, list, {.find_first_in_list = true, .want_tree = true});
 
     FUZZ_CHECK(r.walk_count == r.text.size(), "walk result differs from the screening text's length");
     FUZZ_CHECK(r.text.size() <= cut_at_zero(bytes_of(message_text)).size(), "screening text longer than the message");
-    FUZZ_CHECK(r.verdict == 0 || r.verdict == 1, "verdict other than 0 or 1");
+    FUZZ_CHECK(exit_status_of(r.verdict) == 0 || exit_status_of(r.verdict) == 1, "status other than 0 or 1");
     FUZZ_CHECK(!r.tree.empty() && r.tree[0].appended == r.walk_count, "part tree disagrees with the walk");
 
     // Again, on a fresh copy and without the extras: the same answer.
@@ -57,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(r2.text == r.text, "a second run gives another screening text");
     FUZZ_CHECK(r2.verdict == r.verdict && r2.japanese_seen == r.japanese_seen, "a second run gives another verdict");
 
-    const reference::reference_walked walked = reference::reference_walk_message(message_text);
+    const reference::reference_walked walked =
+        reference::reference_walk_message(reference::reference_drop_cr_before_lf(message_text));
     FUZZ_CHECK(fuzz::as_text(r.text) == walked.text, "screening text differs from the reference walk");
     FUZZ_CHECK(r.japanese_seen == walked.japanese_seen, "japanese_seen differs from the reference walk");
 
@@ -70,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::optional<word_match> first =
         reference::reference_first_in_list_order(word_views, bytes_of(walked.text));
-    const int expected_verdict = first ? 0 : (walked.japanese_seen ? 1 : 0);
+    const verdict_kind expected_verdict =
+        !first && walked.japanese_seen ? verdict_kind::accept : verdict_kind::reject;
     FUZZ_CHECK(r.verdict == expected_verdict, "verdict differs from one search per word");
     FUZZ_CHECK(r.match.has_value() == first.has_value(), "first word found differs");
     if (r.match) {
@@ -82,9 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const screen_result f = screen_message(full, list, {.find_first_in_list = true, .want_tree = true, .full_mime = true});
     FUZZ_CHECK(f.walk_count == f.text.size(), "full-MIME: walk result differs from the text's length");
     FUZZ_CHECK(f.text.size() <= message_text.size(), "full-MIME: screening text longer than the message");
-    FUZZ_CHECK(f.verdict == 0 || f.verdict == 1, "full-MIME: verdict other than 0 or 1");
+    FUZZ_CHECK(exit_status_of(f.verdict) == 0 || exit_status_of(f.verdict) == 1, "full-MIME: status other than 0 or 1");
     FUZZ_CHECK(!f.tree.empty() && f.tree[0].appended == f.walk_count, "full-MIME: part tree disagrees with the walk");
-    FUZZ_CHECK(!f.match || f.verdict == 0, "full-MIME: a word found but the message accepted");
+    FUZZ_CHECK(!f.match || f.verdict == verdict_kind::reject, "full-MIME: a word found but the message accepted");
     std::vector<byte> full_again = fuzz::as_vector(message_text);
     const screen_result f2 = screen_message(full_again, list, {.full_mime = true});
     FUZZ_CHECK(f2.text == f.text && f2.verdict == f.verdict, "full-MIME: a second run gives another answer");

@@ -6,9 +6,7 @@
 #include <bit>
 #include <functional>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/simd.h"
 
 namespace ngscreen {
 
@@ -22,7 +20,7 @@ std::size_t find_bytes(byte_view hay, byte_view needle) {
     const byte first = needle[0];
     const byte* p = hay.data();
     const byte* last = hay.data() + (hay.size() - needle.size());
-#if defined(__SSE2__)
+#if NGSCREEN_HAVE_SSE2
     // Sixteen positions a round, for needles of up to 16 bytes (so that a
     // candidate costs at most 14 bytes of comparing): those whose first and
     // last bytes both agree with the needle's are compared whole. In mail a
@@ -31,12 +29,8 @@ std::size_t find_bytes(byte_view hay, byte_view needle) {
     // far more often. The positions left at the end go on below.
     if (needle.size() <= 16) {
         const std::size_t m = needle.size();
-        const __m128i head = _mm_set1_epi8(char(first));
-        const __m128i tail = _mm_set1_epi8(char(needle[m - 1]));
         while (p + 15 <= last) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + m - 1));
-            unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, head), _mm_cmpeq_epi8(b, tail))));
+            unsigned bits = simd::first_last_mask(p, m - 1, first, needle[m - 1]);
             for (; bits != 0; bits &= bits - 1) {
                 const byte* at = p + std::countr_zero(bits);
                 if (std::memcmp(at + 1, needle.data() + 1, m - 2) == 0) return static_cast<std::size_t>(at - hay.data());
@@ -70,7 +64,7 @@ std::size_t find_bytes(byte_view hay, byte_view needle) {
 }
 
 bool contains_any(byte_view hay, std::initializer_list<std::string_view> needles) {
-#if defined(__SSE2__)
+#if NGSCREEN_HAVE_SSE2
     const std::string_view model = needles.size() > 0 ? *needles.begin() : std::string_view();
     bool one_frame = model.size() >= 2 && model.size() <= 16;
     for (const std::string_view n : needles)
@@ -78,14 +72,11 @@ bool contains_any(byte_view hay, std::initializer_list<std::string_view> needles
     if (one_frame && hay.size() >= model.size() + 15) {
         // The same sixteen-position filter as find_bytes, once for all of them.
         const std::size_t m = model.size();
-        const __m128i head = _mm_set1_epi8(model.front());
-        const __m128i tail = _mm_set1_epi8(model.back());
+        const byte first = static_cast<byte>(model.front()), final = static_cast<byte>(model.back());
         const byte* p = hay.data();
         const byte* last = hay.data() + (hay.size() - m);
         for (; p + 15 <= last; p += 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + m - 1));
-            unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, head), _mm_cmpeq_epi8(b, tail))));
+            unsigned bits = simd::first_last_mask(p, m - 1, first, final);
             for (; bits != 0; bits &= bits - 1) {
                 const byte* at = p + std::countr_zero(bits);
                 for (const std::string_view n : needles)

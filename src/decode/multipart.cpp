@@ -5,9 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/simd.h"
 
 namespace ngscreen {
 
@@ -59,7 +57,7 @@ delimiter_hit delimiter_scanner::next(byte_view body, std::size_t from) const {
     const std::size_t m = dash_boundary_.size();
     const byte* text = body.data();
     const std::size_t n = body.size();
-#if defined(__SSE2__)
+#if NGSCREEN_HAVE_SSE2
     // Sixteen positions a round, for a "--" boundary of up to 64 bytes: only
     // a position with "--" at its start, the boundary's last byte where it
     // ends and a line feed or "-" after it can begin a delimiter line, and
@@ -70,14 +68,15 @@ delimiter_hit delimiter_scanner::next(byte_view body, std::size_t from) const {
     if (m <= 64) {
         std::size_t budget = 64 + (n - std::min(from, n)) / 16;
         const __m128i dash = _mm_set1_epi8('-');
-        const __m128i last = _mm_set1_epi8(char(dash_boundary_[m - 1]));
         const __m128i line_feed = _mm_set1_epi8('\n');
+        const byte last = dash_boundary_[m - 1];
         std::size_t p = from;
         while (p + m + 16 <= n && budget > 0) {
-            const auto at = [&](std::size_t q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + q)); };
-            const __m128i after = at(p + m);
-            const __m128i both = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(at(p), dash), _mm_cmpeq_epi8(at(p + 1), dash)),
-                                               _mm_cmpeq_epi8(at(p + m - 1), last));
+            // "-" at the start and the boundary's last byte at its end, then
+            // the second "-" and what follows the boundary.
+            const __m128i after = simd::load16(text + p + m);
+            const __m128i both = _mm_and_si128(simd::first_last_block(text + p, m - 1, '-', last),
+                                               _mm_cmpeq_epi8(simd::load16(text + p + 1), dash));
             const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(after, line_feed), _mm_cmpeq_epi8(after, dash));
             unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(both, ends)));
             for (; mask != 0 && budget > 0; mask &= mask - 1, --budget) {

@@ -68,6 +68,31 @@ enum part_stage : unsigned {
     stage_message = 1u << 10,        // full-MIME mode: walked as an enclosed message
 };
 
+// The name each flag and stage is shown under (the explain tool's tree), in
+// bit order.
+struct part_bit_name {
+    unsigned bit;
+    const char* name;
+};
+inline constexpr part_bit_name part_flag_names[] = {
+    {flag_is_text, "is_text"},     {flag_is_html, "is_html"}, {flag_is_multipart, "is_multipart"},
+    {flag_is_base64, "is_base64"}, {flag_is_qp, "is_qp"},     {flag_is_jis, "is_jis"},
+    {flag_has_boundary, "has_boundary"},
+};
+inline constexpr part_bit_name part_stage_names[] = {
+    {stage_header, "header"},
+    {stage_base64, "base64"},
+    {stage_quoted_printable, "quoted-printable"},
+    {stage_sniffed_jis, "sniffed-jis"},
+    {stage_sniffed_html, "sniffed-html"},
+    {stage_convert, "convert"},
+    {stage_strip_tags, "strip-tags"},
+    {stage_body, "body"},
+    {stage_depth_limit, "depth-limit"},
+    {stage_char_refs, "char-refs"},
+    {stage_message, "enclosed-message"},
+};
+
 // One line of the part tree, for the explain tool.
 struct part_trace {
     int depth = 0;

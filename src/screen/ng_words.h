@@ -5,26 +5,38 @@
 //     of the word ("a\rb\n" gives the three bytes a CR b; "a\r\r\n" gives a CR);
 //   the word is the line's bytes exactly: spaces, case and a byte-order mark
 //     all count; Japanese words are written in Shift_JIS;
-//   a last line without a line end is not used ("a\nb" gives only "a");
-//   the first empty line ends the list ("a\n\nb\n" gives only "a");
-//   a zero byte ends the list text ("a\nb\0c\n" gives only "a");
+//   a last line without a line end is a word too ("a\nb" gives "a" and "b";
+//     "b\r" with no line feed after it gives "b" and a CR);
+//   the first empty line ends the list ("a\n\nb\n" and "a\n\nb" give only "a");
+//   a zero byte ends the list text, and the line in which it stands is not
+//     used ("a\nb\0c\n" and "a\nb\0" give only "a");
 //   a word may have any length.
-// Verdict: 0 (reject) when any word occurs in the screening text; otherwise 1
-//   (accept) when Japanese text was converted, 0 when none was.
+// Verdict (verdict.h): reject when any word occurs in the screening text;
+//   otherwise accept when Japanese text was converted, reject when none was.
 #pragma once
 
 #include <optional>
 #include <vector>
 
+#include "screen/verdict.h"
 #include "screen/word_matcher.h"
 #include "base/byte_span.h"
 
 namespace ngscreen {
 
+// The words are views into `text`, so a list is moved, never copied: a copy
+// would hold views into the list it was copied from. A move keeps them
+// valid, since a vector's moved buffer stays where it was.
 struct ng_list {
     std::vector<byte> text;        // the list file's bytes
     std::vector<byte_view> words;  // word i is line i + 1 of the file
     word_matcher matcher;
+
+    ng_list() = default;
+    ng_list(const ng_list&) = delete;
+    ng_list& operator=(const ng_list&) = delete;
+    ng_list(ng_list&&) = default;
+    ng_list& operator=(ng_list&&) = default;
 };
 
 // The words of a list text, in file order.
@@ -33,7 +45,7 @@ std::vector<byte_view> parse_ng_words(byte_view list_text);
 ng_list load_ng_list(std::vector<byte> list_text);
 
 struct ng_verdict {
-    int verdict;                      // 0 reject, 1 accept
+    verdict_kind verdict;
     std::optional<word_match> match;  // the first word in list order, when asked
 };
 

@@ -3,8 +3,10 @@
 // never disagree. Nothing is kept between calls: one process may screen any
 // number of messages, from any number of threads.
 // In: the message's bytes (read up to the first zero byte); they are used as
-//   scratch by the walk and come back changed.
-// Out: the screening text, the verdict (0 reject, 1 accept), whether Japanese
+//   scratch by the walk and come back changed. Every carriage return directly
+//   before a line feed is removed first (transform/line_ends.h), so a message
+//   stored with CRLF line ends gives the same screening text as with LF.
+// Out: the screening text, the verdict (verdict.h), whether Japanese
 //   text was converted, the number of bytes the walk appended (always the
 //   screening text's length), and on request the first matching word of the
 //   list with its offset, and the part tree.
@@ -28,7 +30,7 @@ struct screen_options {
 
 struct screen_result {
     std::vector<byte> text;
-    int verdict = 0;
+    verdict_kind verdict = verdict_kind::reject;
     bool japanese_seen = false;
     std::size_t walk_count = 0;
     std::optional<word_match> match;

@@ -13,15 +13,13 @@
 
 #include "transform/base64_alphabet.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/simd.h"
 
 namespace ngscreen {
 
 namespace {
 
-#if defined(__SSE2__)
+#if NGSCREEN_HAVE_SSE2
 // Decodes sixteen characters into twelve bytes when all of them are in the
 // table; otherwise writes nothing and returns a mask with one bit set for
 // each character that is in the table.
@@ -77,7 +75,7 @@ std::size_t decode_base64(byte_view in, byte* out) {
     std::uint32_t acc = 0;
     int k = 0;
     while (p < end) {
-#if defined(__SSE2__)
+#if NGSCREEN_HAVE_SSE2
         // Sixteen table characters in a row make four whole groups. Writing
         // twelve bytes never passes the sixteen read, so in place is safe.
         if (k == 0) {

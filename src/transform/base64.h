@@ -8,7 +8,8 @@
 //   pad group yields zero bytes, which end the body. An incomplete last group
 //   keeps its bits where they fall (a lone last "Q" gives 0x40). Never fails.
 // Cost: one pass; output at most 3/4 of the table characters read, plus 3.
-// Example: "QUJD" -> "ABC";  "QR==" -> 0x41 0x10 0x00 0x00;  "Q" -> 0x40.
+// Example: "QUJD" -> "ABC";  "QR==" -> 0x41 0x10 0x00 (three bytes: each "="
+//   is six zero bits);  "Q" -> 0x40.
 #pragma once
 
 #include "base/byte_span.h"

@@ -11,9 +11,7 @@
 #include <bit>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/simd.h"
 
 namespace ngscreen {
 
@@ -55,7 +53,7 @@ inline bool designation_at(const byte* src, std::size_t r, std::size_t n) {
     return (kind == '(' && (final == 'B' || final == 'J')) || (kind == '$' && (final == '@' || final == 'B'));
 }
 
-#if defined(__SSE2__)
+#if NGSCREEN_HAVE_SSE2
 // Eight pairs at once: the same arithmetic in 16-bit lanes, the first byte of
 // each pair in the low half (memory order on x86). Writes all sixteen bytes
 // when `may_overrun` or when no ESC begins a pair; returns how many of them
@@ -117,7 +115,7 @@ std::size_t convert_jis_to_sjis(byte_view in, byte* out, bool& japanese_seen) {
     const std::size_t n = in.size();
     std::size_t r = 0, w = 0;
     jis_state state = jis_state::ascii;
-#if defined(__SSE2__)
+#if NGSCREEN_HAVE_SSE2
     // A wide step may write all sixteen bytes of its block even when fewer
     // count, as long as that spoils no byte still to be read: when `out` is
     // another area (at least as long as the input, as for every caller), or,
@@ -137,7 +135,7 @@ std::size_t convert_jis_to_sjis(byte_view in, byte* out, bool& japanese_seen) {
         }
         switch (state) {
             case jis_state::ascii: {
-#if defined(__SSE2__)
+#if NGSCREEN_HAVE_SSE2
                 // Most runs in Japanese mail are a line feed or a short word.
                 if (r + 16 <= n) {
                     const bool overrun = may_overrun();
@@ -167,7 +165,7 @@ std::size_t convert_jis_to_sjis(byte_view in, byte* out, bool& japanese_seen) {
                 // Pairs up to the next designation. Writing never passes
                 // reading (w <= r), so the text may be converted in place.
                 for (;;) {
-#if defined(__SSE2__)
+#if NGSCREEN_HAVE_SSE2
                     while (r + 16 <= n) {
                         const unsigned valid = convert_eight_pairs(src + r, out + w, may_overrun());
                         if (valid < 16) {

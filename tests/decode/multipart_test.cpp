@@ -36,7 +36,7 @@ TEST(Boundary, ExtractionTable) {
         {"quoted on a folded line", "Content-Type: multipart/mixed;\n boundary=\"a b'c\"\n\n", "a b'c"},
         {"empty quoted", "Content-Type: multipart/mixed; boundary=\"\"\n\n", ""},
         {"none", "Content-Type: multipart/mixed\n\n", "<none>"},
-        // C10: the bare form
+        // the bare form, without quotes, still names a boundary
         {"bare", "Content-Type: multipart/mixed; boundary=abc\n\n", "abc"},
         {"bare before parameter", "Content-Type: multipart/mixed; boundary=abc; charset=x\n\n", "abc"},
         {"bare with space", "Content-Type: multipart/mixed; boundary=abc def\n\n", "abc"},
@@ -44,7 +44,7 @@ TEST(Boundary, ExtractionTable) {
         {"bare at end", "boundary=xyz", "xyz"},
         // the quoted form anywhere wins over an earlier bare one
         {"quoted later wins", "X: boundary=one\nContent-Type: multipart/mixed; boundary=\"two\"\n\n", "two"},
-        // C11: no closing quote: to the end of the line
+        // no closing quote: to the end of the line, not the rest of the header
         {"unclosed quote", "Content-Type: multipart/mixed; boundary=\"abc\nX: y\n\n", "abc"},
         {"unclosed quote at end", "boundary=\"abc", "abc"},
         // a closing quote on a later line still closes it
@@ -132,7 +132,7 @@ TEST(Multipart, TraversalTable) {
          "Content-Type: multipart/mixed; boundary=b\n\none\n"},
         {"unclosed quoted boundary", "Content-Type: multipart/mixed; boundary=\"b\n\n--b\n\none\n--b--\n",
          "Content-Type: multipart/mixed; boundary=\"b\n\none\n"},
-        // C12: the last sub-part of a truncated message runs to the body's end
+        // a truncated message: its last sub-part runs to the body's end, not lost
         {"truncated message", mixed + "--b\n\none\n--b\n\ntwo and more", mixed + "one\ntwo and more"},
         // preamble and epilogue count only for a container that is text
         {"text container keeps preamble",
@@ -145,7 +145,7 @@ TEST(Multipart, TraversalTable) {
          mixed + "body\n"},
         {"image sub-part gives its header", mixed + "--b\nContent-Type: image/jpeg\n\n\xFF\xD8\n--b--\n",
          mixed + "Content-Type: image/jpeg\n\n"},
-        // C6: a sub-part's header end is searched in its own bytes only
+        // a sub-part's header end is searched in its own bytes only, never in the next part
         {"header end beyond the part",
          mixed + "--b\nContent-Type: text/plain\n--b\nContent-Type: text/plain\n\nsecond\n--b--\n", mixed + "second\n"},
         // a delimiter directly after a delimiter: an empty sub-part
@@ -192,7 +192,8 @@ std::string nested(int levels, std::string_view innermost) {
 }
 
 TEST(Multipart, DepthIsBounded) {
-    // C8: the part at depth 100 is walked; deeper parts go in as they stand.
+    // Nesting is bounded: the part at depth 100 is walked; deeper parts go in
+    // as they stand.
     const std::string inner = "Content-Type: text/plain; charset=ISO-2022-JP\n\n" + hello_jis;
     const walked at_limit = walk(nested(max_walk_depth, inner));
     EXPECT_NE(at_limit.text.find(hello_sjis), std::string::npos);

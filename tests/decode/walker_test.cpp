@@ -53,9 +53,9 @@ TEST(Walker, SplitTable) {
     using namespace std::string_literals;
     const row rows[] = {
         {"first blank line splits", "A: 1\n\nB: 2\n\nC", "A: 1\n\nB: 2\n\nC", false},
-        // C7: no "\n\n" at all: all header, body empty
+        // no "\n\n" at all: all header, body empty (no body read past the end)
         {"no blank line", "Subject: a\nContent-Type: text/plain\n", "Subject: a\nContent-Type: text/plain\n", false},
-        // C7: a leading "\n" and no "\n\n": a body without header fields
+        // a leading "\n" and no "\n\n": a body without header fields, still decoded
         {"leading line feed", "\nbody \x1b$B$\"\x1b(B", "\nbody \x82\xA0", true},
         // a part holding "\n\n" splits there even when it begins with "\n"
         {"leading line feed then blank", "\nX\n\nContent-Type: image/png", "\nX\n\nContent-Type: image/png", false},

@@ -65,7 +65,7 @@ std::vector<list_row> lists() {
 screen_result core_result(const fs::path& message, const ng_list& list) {
     std::optional<std::vector<byte>> bytes = load_file(message.string());
     EXPECT_TRUE(bytes.has_value()) << message;
-    return screen_message(*bytes, list, screen_options{true, false});
+    return screen_message(*bytes, list, screen_options{.find_first_in_list = true});
 }
 
 TEST(ExplainAgreement, BatchVerdictsMatchTheFilterAndTheCore) {

@@ -102,7 +102,7 @@ TEST(ExplainMailbox, MboxSplitAndFromLinesUnescaped) {
         const int status = testing::run_program(program.string(), {"ngscreen", "m.eml"}, filter_dir.path()).status;
         EXPECT_EQ(row[testing::col_verdict], status == 0 ? "reject" : "accept");
         std::vector<byte> bytes = testing::to_bytes(unescaped[i]);
-        const screen_result core = screen_message(bytes, core_list, screen_options{true, false});
+        const screen_result core = screen_message(bytes, core_list, screen_options{.find_first_in_list = true});
         EXPECT_EQ(row[testing::col_text_bytes], std::to_string(core.walk_count));
         EXPECT_EQ(row[testing::col_offset], core.match ? std::to_string(core.match->offset) : "");
     }

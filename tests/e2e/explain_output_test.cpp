@@ -189,7 +189,7 @@ TEST(ExplainOutput, TreeFollowsTheCoresTrace) {
 
     // The same tree, part for part, as the core traces it.
     std::vector<byte> bytes = testing::to_bytes(message);
-    const screen_result core = screen_message(bytes, load_ng_list(testing::to_bytes("zzz\n")), screen_options{false, true});
+    const screen_result core = screen_message(bytes, load_ng_list(testing::to_bytes("zzz\n")), screen_options{.want_tree = true});
     std::vector<std::string> lines = testing::split(r.out, '\n');
     lines.pop_back();
     ASSERT_EQ(lines.size(), core.tree.size());

@@ -128,7 +128,7 @@ TEST(FullMime, EveryLabelledPhraseIsFound) {
         const screen_result r =
             screen_message(message, list, screen_options{.find_first_in_list = true, .full_mime = true});
         EXPECT_TRUE(r.match.has_value()) << "not found";
-        EXPECT_EQ(r.verdict, 0);
+        EXPECT_EQ(r.verdict, verdict_kind::reject);
         ++rows;
     }
     EXPECT_EQ(rows, 120);

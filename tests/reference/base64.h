@@ -8,7 +8,7 @@
 //   outside the table are skipped, the others packed. Zero bytes in the
 //   result are kept.
 // Cost: one pass; allocates freely. Tests only.
-// Example: "QUJD" -> "ABC"; "QR==" -> 41 00 00 (the pad bytes are zero bits).
+// Example: "QUJD" -> "ABC"; "QR==" -> 41 10 00 (each "=" is six zero bits).
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
 // Tests src/screen/ng_words.cpp: the list format (line ends, carriage
-// returns inside words, the unused last line, the empty line and the zero
+// returns inside words, the last line without a line end, the empty line and the zero
 // byte that end the list) and the verdict table.
 #include <gtest/gtest.h>
 
@@ -35,8 +35,17 @@ TEST(NgList, FormatTable) {
         {"lf lines", "ab\ncd\n", {"ab", "cd"}},
         {"crlf lines", "ab\r\ncd\r\n", {"ab", "cd"}},
         {"mixed line ends", "ab\r\ncd\nef\r\n", {"ab", "cd", "ef"}},
-        {"last line without line end unused", "ab\ncd", {"ab"}},
-        {"only line without line end", "ab", {}},
+        // the last line needs no line end
+        {"last line without line end is a word", "ab\ncd", {"ab", "cd"}},
+        {"only line without line end", "ab", {"ab"}},
+        {"crlf lines, last without line end", "ab\r\ncd", {"ab", "cd"}},
+        {"last line ends in a lone carriage return", "ab\ncd\r", {"ab", "cd\r"}},
+        {"last line a lone carriage return", "ab\n\r", {"ab", "\r"}},
+        {"empty line before the last line", "ab\n\ncd", {"ab"}},
+        {"only an empty line then a word", "\ncd", {}},
+        {"zero byte in the last line", "ab\ncd\0"s, {"ab"}},
+        {"zero byte in the last line, text after it", "ab\nc\0d"s, {"ab"}},
+        {"zero byte in an earlier line, no final line end", "ab\0\ncd"s, {}},
         {"empty file", "", {}},
         {"empty line ends the list", "ab\n\ncd\n", {"ab"}},
         {"empty crlf line ends the list", "ab\r\n\r\ncd\r\n", {"ab"}},
@@ -62,26 +71,29 @@ struct verdict_row {
     const char* name;
     std::string list, text;
     bool japanese_seen;
-    int verdict;
+    verdict_kind verdict;
 };
 
 TEST(NgVerdict, Table) {
+    using enum verdict_kind;
     const verdict_row rows[] = {
-        {"word found", "spam\n", "buy spam now", true, 0},
-        {"word found without japanese", "spam\n", "buy spam now", false, 0},
-        {"no word, japanese", "spam\n", "hello", true, 1},
-        {"no word, no japanese", "spam\n", "hello", false, 0},
-        {"case counts", "Spam\n", "spam", true, 1},
-        {"empty list rests on japanese", "", "spam", true, 1},
-        {"empty list, no japanese", "", "spam", false, 0},
-        {"unused last line", "x\nspam", "spam", true, 1},
-        {"word after the empty line unused", "x\n\nspam\n", "spam", true, 1},
-        {"crlf word found", "spam\r\n", "spam", true, 0},
-        {"carriage return word not found", "sp\ram\n", "spam", true, 1},
-        {"later word found", "aaa\nbbb\nspam\n", "spam", true, 0},
-        {"euc-jp word does not match shift_jis text", "\xCC\xA4\xBE\xB5\xC2\xFA\n", "\x96\xA2\x8F\xB3\x91\xF8", true, 1},
-        {"255-byte word", std::string(255, 'q') + "\n", "x" + std::string(255, 'q'), true, 0},
-        {"word longer than the text", std::string(300, 'q') + "\n", std::string(299, 'q'), true, 1},
+        {"word found", "spam\n", "buy spam now", true, reject},
+        {"word found without japanese", "spam\n", "buy spam now", false, reject},
+        {"no word, japanese", "spam\n", "hello", true, accept},
+        {"no word, no japanese", "spam\n", "hello", false, reject},
+        {"case counts", "Spam\n", "spam", true, accept},
+        {"empty list rests on japanese", "", "spam", true, accept},
+        {"empty list, no japanese", "", "spam", false, reject},
+        {"last line without line end found", "x\nspam", "spam", true, reject},
+        {"last line after the empty line unused", "x\n\nspam", "spam", true, accept},
+        {"last line with a zero byte unused", std::string("x\nspam\0", 7), "spam", true, accept},
+        {"word after the empty line unused", "x\n\nspam\n", "spam", true, accept},
+        {"crlf word found", "spam\r\n", "spam", true, reject},
+        {"carriage return word not found", "sp\ram\n", "spam", true, accept},
+        {"later word found", "aaa\nbbb\nspam\n", "spam", true, reject},
+        {"euc-jp word does not match shift_jis text", "\xCC\xA4\xBE\xB5\xC2\xFA\n", "\x96\xA2\x8F\xB3\x91\xF8", true, accept},
+        {"255-byte word", std::string(255, 'q') + "\n", "x" + std::string(255, 'q'), true, reject},
+        {"word longer than the text", std::string(300, 'q') + "\n", std::string(299, 'q'), true, accept},
     };
     for (const verdict_row& r : rows) {
         SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.list));
@@ -103,10 +115,10 @@ TEST(NgVerdict, MatchesAcrossTheWholeScreeningText) {
     // A word may span the join of two parts' texts: the screening text has
     // no separator between them.
     const ng_list list = load_ng_list(testing::to_bytes("ab\n"));
-    EXPECT_EQ(match_ng_words(bytes_of("xa" "by"), list, true).verdict, 0);
+    EXPECT_EQ(match_ng_words(bytes_of("xa" "by"), list, true).verdict, verdict_kind::reject);
     // The text ends at its first zero byte.
     const std::string text("x\0ab", 4);
-    EXPECT_EQ(match_ng_words(bytes_of(text), list, true).verdict, 1);
+    EXPECT_EQ(match_ng_words(bytes_of(text), list, true).verdict, verdict_kind::accept);
 }
 
 }  // namespace

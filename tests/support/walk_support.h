@@ -25,7 +25,7 @@ struct walked {
 inline walked walk_message(std::string_view message) {
     std::vector<byte> bytes(message.begin(), message.end());
     std::vector<byte> out;
-    walk_context ctx{out, false, nullptr};
+    walk_context ctx{.out = out};
     const std::size_t count = walk_part(ctx, bytes, true);
     return {std::string(as_chars(out)), count, ctx.japanese_seen};
 }

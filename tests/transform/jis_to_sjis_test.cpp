@@ -71,7 +71,7 @@ TEST(JisToSjis, ConvertsTable) {
         {"line feed pairs", "\x1b$B$\"\n\x41", "82 A0 75 BF", true},
         // an ESC on a pair's second byte is converted with it
         {"odd data before return", "\x1b$B$\x1b(B", "82 99 84 C0", true},
-        // C17: a lone first byte at the end is dropped
+        // a lone first byte at the end is dropped, not copied or paired with junk
         {"lone first byte", "\x1b$B$\"$", "82 A0", true},
         {"lone byte only", "\x1b$B$", "", false},
         // roman keeps up to 0x7E and 0xA1-0xDF

@@ -4,7 +4,6 @@
 
 #include "explain/mbox_split.h"
 #include "explain/read_failure.h"
-#include "screen/exit_status.h"
 #include "platform/file_load.h"
 
 namespace ngscreen::explain {
@@ -21,7 +20,7 @@ message_outcome classify(const screen_result& result, const ng_list& list) {
         const byte_view text = cut_at_zero(result.text);
         o.alignment = check_alignment(text, list.words[o.word], o.offset);
     } else {
-        o.reason = result.verdict == exit_accept ? reason_kind::japanese : reason_kind::no_japanese;
+        o.reason = result.verdict == verdict_kind::accept ? reason_kind::japanese : reason_kind::no_japanese;
     }
     return o;
 }
@@ -59,7 +58,7 @@ const char* reason_name(reason_kind r) {
 
 const char* verdict_name(const message_outcome& o) {
     if (o.reason == reason_kind::unreadable) return "error";
-    return o.verdict == exit_reject ? "reject" : "accept";
+    return o.verdict == verdict_kind::reject ? "reject" : "accept";
 }
 
 }  // namespace ngscreen::explain

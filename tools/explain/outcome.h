@@ -21,7 +21,7 @@ enum class reason_kind { ng_word, japanese, no_japanese, unreadable };
 
 struct message_outcome {
     reason_kind reason = reason_kind::unreadable;
-    int verdict = 0;             // 0 reject, 1 accept (not meaningful when unreadable)
+    verdict_kind verdict = verdict_kind::reject;  // not meaningful when unreadable
     std::size_t word = 0;        // the word's index in the list, for ng_word
     std::size_t offset = 0;      // where it occurs in the screening text
     match_alignment alignment;   // whether that occurrence stands on characters

@@ -3,6 +3,7 @@
 #include "explain/single_report.h"
 
 #include <algorithm>
+#include <span>
 
 #include "explain/batch_lines.h"
 #include "explain/word_display.h"
@@ -109,7 +110,7 @@ const char* reason_words(reason_kind r) {
     }
 }
 
-void append_names(std::string& out, unsigned bits, const std::vector<std::pair<unsigned, const char*>>& names) {
+void append_names(std::string& out, unsigned bits, std::span<const part_bit_name> names) {
     bool any = false;
     for (const auto& [bit, name] : names) {
         if (!(bits & bit)) continue;
@@ -144,31 +145,15 @@ void append_report(std::string& out, const std::string& name, const screen_resul
 }
 
 void append_tree(std::string& out, const std::vector<part_trace>& tree, sjis_display& display) {
-    static const std::vector<std::pair<unsigned, const char*>> flag_names = {
-        {flag_is_text, "is_text"},   {flag_is_html, "is_html"}, {flag_is_multipart, "is_multipart"},
-        {flag_is_base64, "is_base64"}, {flag_is_qp, "is_qp"},   {flag_is_jis, "is_jis"},
-        {flag_has_boundary, "has_boundary"}};
-    static const std::vector<std::pair<unsigned, const char*>> stage_names = {
-        {stage_header, "header"},
-        {stage_base64, "base64"},
-        {stage_quoted_printable, "quoted-printable"},
-        {stage_sniffed_jis, "sniffed-jis"},
-        {stage_sniffed_html, "sniffed-html"},
-        {stage_convert, "convert"},
-        {stage_strip_tags, "strip-tags"},
-        {stage_body, "body"},
-        {stage_depth_limit, "depth-limit"},
-        {stage_char_refs, "char-refs"},
-        {stage_message, "enclosed-message"}};
     for (const part_trace& t : tree) {
         out.append(2 * static_cast<std::size_t>(t.depth), ' ');
         out += std::to_string(t.depth) + " ";
         out += t.content_type.empty() ? std::string("(no Content-Type)") : display.show(bytes_of(t.content_type));
         out += "  flags: ";
-        append_names(out, t.flags, flag_names);
+        append_names(out, t.flags, part_flag_names);
         if (!t.recognised && !(t.stages & stage_depth_limit)) out += " (type not walked)";
         out += "  stages: ";
-        append_names(out, t.stages, stage_names);
+        append_names(out, t.stages, part_stage_names);
         out += "  appended: " + std::to_string(t.appended);
         // Full-MIME mode names the charset and what was done with it; the
         // design mode leaves both empty, and its lines stay as they were.
