@@ -8,7 +8,10 @@
 // byte); the verdict maps to status 0 or 1; a second run gives the same text and
 // verdict; the text equals the reference walk's over the message with the
 // carriage returns before line feeds taken out, and the verdict and first
-// word in list order equal one plain search per word.
+// word in list order equal one plain search per word. The same message is
+// then screened in full-MIME mode, where the text is bounded by the message
+// too, the walk's result equals the text's length, the tree agrees and a
+// second run gives the same answer.
 #include <cstring>
 
 #include "fuzz_check.h"
@@ -78,5 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(r.match->word == first->word, "another word reported first");
         FUZZ_CHECK(r.match->offset == first->offset, "first word reported at another offset");
     }
+
+    std::vector<byte> full = fuzz::as_vector(input.substr(0, message_text.size()));
+    const screen_result f = screen_message(full, list, {.find_first_in_list = true, .want_tree = true, .full_mime = true});
+    FUZZ_CHECK(f.walk_count == f.text.size(), "full-MIME: walk result differs from the text's length");
+    FUZZ_CHECK(f.text.size() <= message_text.size(), "full-MIME: screening text longer than the message");
+    FUZZ_CHECK(exit_status_of(f.verdict) == 0 || exit_status_of(f.verdict) == 1, "full-MIME: status other than 0 or 1");
+    FUZZ_CHECK(!f.tree.empty() && f.tree[0].appended == f.walk_count, "full-MIME: part tree disagrees with the walk");
+    FUZZ_CHECK(!f.match || f.verdict == verdict_kind::reject, "full-MIME: a word found but the message accepted");
+    std::vector<byte> full_again = fuzz::as_vector(message_text);
+    const screen_result f2 = screen_message(full_again, list, {.full_mime = true});
+    FUZZ_CHECK(f2.text == f.text && f2.verdict == f.verdict, "full-MIME: a second run gives another answer");
     return 0;
 }

@@ -64,6 +64,8 @@ enum part_stage : unsigned {
     stage_strip_tags = 1u << 6,
     stage_body = 1u << 7,            // body bytes were appended
     stage_depth_limit = 1u << 8,     // too deep: appended as it stands
+    stage_char_refs = 1u << 9,       // full-MIME mode: HTML character references decoded
+    stage_message = 1u << 10,        // full-MIME mode: walked as an enclosed message
 };
 
 // The name each flag and stage is shown under (the explain tool's tree), in
@@ -87,6 +89,8 @@ inline constexpr part_bit_name part_stage_names[] = {
     {stage_strip_tags, "strip-tags"},
     {stage_body, "body"},
     {stage_depth_limit, "depth-limit"},
+    {stage_char_refs, "char-refs"},
+    {stage_message, "enclosed-message"},
 };
 
 // One line of the part tree, for the explain tool: enough to say what each
@@ -104,6 +108,10 @@ struct part_trace {
     // The body of a part whose type the walk does not handle, as it stood
     // (still transfer-encoded): none of it reaches the screening text.
     std::vector<byte> skipped_body;
+    // Full-MIME mode only (empty in the design mode):
+    std::string charset;            // the charset parameter as written
+    std::string transfer_encoding;  // "base64", "quoted-printable" or empty
+    std::string converted_from;     // the charset converted to CP932, or empty
 };
 
 struct walk_context {

@@ -22,12 +22,14 @@ namespace {
 constexpr std::string_view program_name = "ngscreen";
 
 constexpr std::string_view usage_text =
-    "Usage: ngscreen MESSAGE-FILE\n"
+    "Usage: ngscreen [--full-mime] MESSAGE-FILE\n"
     "\n"
     "Screens one stored mail message against the NG-word list NGWORD.txt,\n"
     "which is looked up in the folder of the program's own path as it was\n"
     "started (in the current folder when started under a bare name).\n"
     "It answers by its exit status alone and prints nothing while screening.\n"
+    "--full-mime screens mail as it is sent today: UTF-8, Shift_JIS, EUC-JP\n"
+    "and ISO-2022-JP text, every MIME structure, all converted to CP932.\n"
     "\n"
     "Exit status:\n"
     "  0   reject: an NG word occurs, or no ISO-2022-JP text was converted\n"
@@ -64,15 +66,19 @@ run_outcome cannot_screen(std::string_view what, std::string_view path, const lo
 }  // namespace
 
 run_outcome run_screening(int argc, const char* const* argv) {
-    if (argc != 2 || argv[1] == nullptr) {
+    // "--full-mime" is an option only as the first of two arguments: a single
+    // argument is always the message path (or --help, --version), whatever
+    // it is spelled, "--full-mime" included.
+    const bool full_mime = argc == 3 && argv[1] != nullptr && std::string_view(argv[1]) == "--full-mime";
+    if (argc != 2 + (full_mime ? 1 : 0) || argv[argc - 1] == nullptr) {
         run_outcome r;
         r.status = exit_cannot_screen;
         r.complaint = std::string(program_name) + ": expected one argument, the message file's path, got " +
                       std::to_string(argc > 0 ? argc - 1 : 0) + " (see ngscreen --help)\n";
         return r;
     }
-    const std::string_view argument = argv[1];
-    if (argument == "--help" || argument == "--version") {
+    const std::string_view argument = argv[argc - 1];
+    if (!full_mime && (argument == "--help" || argument == "--version")) {
         run_outcome r;
         r.status = exit_not_screened;
         r.output = argument == "--help" ? std::string(usage_text)
@@ -86,10 +92,10 @@ run_outcome run_screening(int argc, const char* const* argv) {
     if (!list_text) return cannot_screen("the word list", list_path, why);
     const ng_list list = load_ng_list(std::move(*list_text));
     // The message is scratch for the walk: its area is never cleared first.
-    std::optional<file_bytes> message = load_file_bytes(argv[1], &why);
+    std::optional<file_bytes> message = load_file_bytes(argv[argc - 1], &why);
     if (!message) return cannot_screen("the message", argument, why);
     run_outcome r;
-    r.status = exit_status_of(screen_message(message->bytes(), list).verdict);
+    r.status = exit_status_of(screen_message(message->bytes(), list, screen_options{.full_mime = full_mime}).verdict);
     return r;
 }
 

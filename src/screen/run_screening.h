@@ -1,6 +1,7 @@
 // run_screening.h — one run of the filter, from the argument vector to the
 // exit status and the text the front end prints.
-//   wrong argument count (not exactly one)   -> 1, no file opened
+//   wrong argument count (not exactly one message path, optionally after
+//   "--full-mime" as the first of two arguments)  -> 1, no file opened
 //   the list cannot be opened or read        -> 1, the message not opened
 //   the message cannot be opened or read     -> 1
 //   otherwise the verdict                    -> 0 reject, 1 accept
@@ -11,7 +12,9 @@
 //   "ngscreen: cannot open the word list /opt/ngscreen/NGWORD.txt: No such file or directory\n".
 // A run that screens leaves both texts empty: it prints nothing at all.
 // Control bytes in a path are shown as \xHH, so the complaint stays one line.
-// Every other single argument is a message path, "-h" and "-" included.
+// Every other single argument is a message path, "-h", "-" and
+// "--full-mime" included. "--full-mime" before the path screens in full-MIME
+// mode (screen.h); after it, "--help" is a message path too.
 // The list is "NGWORD.txt" in the folder of argv[0] as the caller wrote it.
 // Memory that cannot be had throws std::bad_alloc, as in the core.
 #pragma once

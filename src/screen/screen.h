@@ -23,6 +23,9 @@ namespace ngscreen {
 struct screen_options {
     bool find_first_in_list = false;  // which word matched, not only whether
     bool want_tree = false;
+    // Full-MIME mode (mime_walker.h): every charset to CP932, every MIME
+    // structure; without it the design's walk, byte for byte.
+    bool full_mime = false;
 };
 
 struct screen_result {

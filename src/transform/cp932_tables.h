@@ -28,16 +28,72 @@
 // Example: U+3042 -> 0x82A0; U+FF71 -> 0xB1; 0x88EA -> U+4E00; U+1F600 -> 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ngscreen {
 
+// The generated tables (cp932_tables_data.inc), read by the inline lookups
+// below so that a converter's inner loop makes no call per character.
+namespace cp932_data {
+extern const std::uint16_t k_unicode_of_pair[60][189];  // [lead row][trail - 0x40]
+extern const std::uint8_t k_cp932_page_of[256];          // page of c >> 8
+extern const std::uint16_t k_cp932_pages[][256];         // [page][c & 0xFF]
+extern const std::uint16_t k_cp932_of_jis0208[94][94];   // [row - 0x21][cell - 0x21]
+}  // namespace cp932_data
+
 // CP932 code of a Unicode scalar value: 0x00-0x7F and 0xA1-0xDF are one
 // byte, anything above 0xFF is two bytes (lead << 8 | trail); 0 when
 // CP932 cannot hold the character (and for U+0000).
-std::uint16_t cp932_from_unicode(char32_t c);
+inline std::uint16_t cp932_from_unicode(char32_t c) {
+    if (c > 0xFFFF) return 0;
+    return cp932_data::k_cp932_pages[cp932_data::k_cp932_page_of[c >> 8]][c & 0xFF];
+}
 
 // Unicode scalar value of a CP932 code as above; 0 when the code has none.
-char32_t unicode_from_cp932(std::uint16_t code);
+inline char32_t unicode_from_cp932(std::uint16_t code) {
+    if (code <= 0x7F) return code;
+    if (code <= 0xFF) return code >= 0xA1 && code <= 0xDF ? static_cast<char32_t>(0xFF61 + (code - 0xA1)) : 0;
+    const unsigned lead = code >> 8, trail = code & 0xFF;
+    int row = -1;
+    if (lead >= 0x81 && lead <= 0x9F) row = static_cast<int>(lead - 0x81);
+    if (lead >= 0xE0 && lead <= 0xFC) row = static_cast<int>(lead - 0xE0 + 31);
+    if (row < 0 || trail < 0x40 || trail > 0xFC) return 0;
+    return cp932_data::k_unicode_of_pair[row][trail - 0x40];
+}
+
+// CP932 code Windows writes for the JIS X 0208 position row, cell (each
+// 0x21-0x7E; NEC row 13 and rows 89-92 as CP932 fills them); 0 when the
+// position has no character or is out of range.
+inline std::uint16_t cp932_from_jis0208(unsigned row, unsigned cell) {
+    if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E) return 0;
+    return cp932_data::k_cp932_of_jis0208[row - 0x21][cell - 0x21];
+}
+
+// The one code Windows writes for the character of `code` (0xED40 and 0xFA5C
+// both give 0xFA5C; 0x8160 stays 0x8160); 0 when the code has no character.
+inline std::uint16_t canonical_cp932(std::uint16_t code) {
+    return cp932_from_unicode(unicode_from_cp932(code));
+}
+
+// CP932 code of a JIS X 0212 character (row << 8 | cell, each 0x21-0x7E, as
+// EUC-JP writes it behind 0x8F with the high bits set); 0 when CP932 has no
+// such character, which is the case for most of them. Binary search over
+// 387 entries made by the same script from Python's euc_jp codec, with the
+// IBM extensions eucJP-ms writes in rows 83-84 (0x7373 is small roman two).
+std::uint16_t cp932_from_jisx0212(std::uint16_t jis);
+
+// Writes the CP932 code `code` (not 0) at `out`, one byte or two, and returns
+// the number written; a two-byte code sets `japanese_seen`.
+inline std::size_t put_cp932(std::uint16_t code, std::uint8_t* out, bool& japanese_seen) {
+    if (code <= 0xFF) {
+        out[0] = static_cast<std::uint8_t>(code);
+        return 1;
+    }
+    out[0] = static_cast<std::uint8_t>(code >> 8);
+    out[1] = static_cast<std::uint8_t>(code);
+    japanese_seen = true;
+    return 2;
+}
 
 }  // namespace ngscreen

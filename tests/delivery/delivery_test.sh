@@ -219,7 +219,7 @@ check_install() {
 
 maildir=$work/Maildir
 
-write_procmail_rc() {  # write_procmail_rc FILTER
+write_procmail_rc() {  # write_procmail_rc FILTER [OPTIONS]
     cat >"$work/rc" <<EOF
 SHELL=/bin/sh
 ORGMAIL=$work/spool
@@ -227,14 +227,16 @@ MAILDIR=$maildir/
 DEFAULT=\$MAILDIR
 LOGFILE=$work/agent.log
 NGSCREEN=$1
+NGSCREEN_OPTIONS=${2:-}
 INCLUDERC=$source_dir/contrib/procmailrc
 EOF
 }
 
-write_maildrop_filter() {  # write_maildrop_filter FILTER
+write_maildrop_filter() {  # write_maildrop_filter FILTER [OPTIONS]
     cat >"$work/rc" <<EOF
 DEFAULT="$maildir"
 NGSCREEN="$1"
+NGSCREEN_OPTIONS="${2:-}"
 NGSCREEN_JUNK="$maildir/.Junk"
 include "$source_dir/contrib/maildrop.filter"
 EOF
@@ -251,7 +253,7 @@ fresh_maildir() {
 }
 
 write_rc() {
-    if [ "$mode" = procmail ]; then write_procmail_rc "$1"; else write_maildrop_filter "$1"; fi
+    if [ "$mode" = procmail ]; then write_procmail_rc "$@"; else write_maildrop_filter "$@"; fi
 }
 
 deliver() {  # deliver MESSAGE — runs the agent as a mail system would; its status in $agent_status
@@ -325,6 +327,30 @@ check_deliveries() {
         fail "screening runs wrote to standard error"
     fi
     [ "$failures" -eq 0 ] || show_state
+
+    # Full-MIME mode through the recipe's NGSCREEN_OPTIONS: a clean UTF-8
+    # message goes to the inbox and one with an NG word in its UTF-8 body to
+    # Junk; without the option the clean one is junk (no ISO-2022-JP text).
+    local utf8_clean=$work/messages/utf8-clean.eml utf8_ng=$work/messages/utf8-ng.eml
+    printf 'Subject: =?UTF-8?B?%s?=\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: base64\n\n%s\n' \
+        "$(printf 'ご案内' | base64 -w0)" "$(printf '会議の資料を送ります。\n' | base64 -w0)" >"$utf8_clean"
+    printf 'Subject: hello\nContent-Type: text/html; charset=utf-8\n\n<p>%s</p>\n' \
+        "$(head -1 "$source_dir/examples/NGWORD.txt" | iconv -f CP932 -t UTF-8)" >"$utf8_ng"
+    local options want_clean
+    for options in --full-mime ""; do
+        fresh_maildir
+        : >"$work/agent.out"
+        write_rc "$filter" "$options"
+        want_clean=inbox
+        [ -z "$options" ] && want_clean=junk
+        deliver "$utf8_clean"
+        got=$(folder_of "$utf8_clean" | tr '\n' ' ')
+        [ "$got" = "$want_clean " ] || fail "options '$options', utf8-clean.eml: found in [${got% }], want $want_clean"
+        deliver "$utf8_ng"
+        got=$(folder_of "$utf8_ng" | tr '\n' ' ')
+        [ "$got" = "junk " ] || fail "options '$options', utf8-ng.eml: found in [${got% }], want junk"
+    done
+    write_rc "$filter"
 
     # A filter that cannot screen (its list is gone) exits 1: mail goes to the
     # inbox, never lost and never junked, and the filter's one line on

@@ -138,7 +138,7 @@ TEST(Filter, HelpAndVersionGoToStandardOutputWithStatusTwo) {
     const testing::run_result help = run_program(f.program.string(), {f.program.string(), "--help"}, f.dir.path());
     EXPECT_EQ(help.status, 2);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Usage: ngscreen MESSAGE-FILE\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: ngscreen [--full-mime] MESSAGE-FILE\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("  2   --help or --version answered"), std::string::npos) << help.out;
     const testing::run_result version =
         run_program(f.program.string(), {f.program.string(), "--version"}, f.dir.path());

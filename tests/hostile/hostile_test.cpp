@@ -4,8 +4,11 @@
 // never close, zero bytes and CRLF, ...), each screened by a copy of the
 // real binary. Each case runs twice: against its own list, and against a
 // list whose one word stands nowhere, which shows whether the walk converted
-// ISO-2022-JP text anywhere. The expected statuses follow from the rules:
-// a planted word counts only where the walk decodes the text it stands in.
+// ISO-2022-JP text anywhere. Each also runs in full-MIME mode
+// (--full-mime), with its own two statuses. The expected statuses follow
+// from the rules: a planted word counts only where the walk decodes the text
+// it stands in. In full-MIME mode a "<" before no markup is text
+// (unclosed_tag) and zero bytes end nothing (nul_crlf).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -25,32 +28,42 @@ struct row {
     const char* name;
     int status;           // against the case's own list
     int without_word;     // against a list whose word is nowhere: 1 when Japanese text was converted
+    int full_status;      // the same two in full-MIME mode (ngscreen --full-mime)
+    int full_without_word;
     const char* why;
 };
 
 const row rows[] = {
-    {"plain", 1, 1, "clean Japanese text"},
-    {"base64_body", 0, 1, "the decoded body holds the word at its end"},
-    {"many_parts", 0, 1, "every sub-part is walked, the last one too"},
-    {"deep_nesting", 0, 1, "beyond 100 levels a part is appended as it stands, its ASCII word with it"},
-    {"deep_nesting_jis", 1, 1, "beyond 100 levels nothing is converted: the ISO-2022-JP word stays unfound"},
-    {"header_words", 0, 1, "the last of the header's words is decoded too"},
-    {"open_encoded_words", 0, 1, "prefixes without ?= are plain text, the word after them stays whole"},
-    {"long_line", 0, 1, "a line without line feed is converted to its end"},
-    {"no_line_feed", 0, 1, "no header end: all header, its encoded word decoded and its word kept"},
-    {"long_boundary", 0, 1, "a boundary of any length cuts the body"},
-    {"unclosed_tag", 1, 1, "a < with no > drops the rest of the HTML body, the word with it"},
-    {"big_list", 0, 1, "the last of 1,000 words is searched"},
-    {"long_words", 0, 1, "a word far beyond 255 bytes is searched whole"},
-    {"nul_crlf", 1, 1, "the text ends at the first zero byte; the words stand behind it"},
-    {"dash_body", 0, 1, "the empty boundary: ---- closes, -- opens the part holding the word"},
-    {"escape_everywhere", 0, 1, "escapes that designate nothing are data; the word after them is converted"},
-    {"all_line_feeds", 0, 0, "no Japanese text anywhere"},
-    {"boundary_near_misses", 0, 1, "delimiter lines one byte off are plain text"},
-    {"field_near_misses", 0, 1, "field texts one byte short set nothing; the last header line does"},
-    {"many_empty_parts", 0, 1, "empty sub-parts add nothing, the last part holds the word"},
-    {"first_byte_headers", 0, 1, "a field line behind a run of its first byte is found, the tag stripped"},
-    {"qp_soft_breaks", 0, 1, "soft line breaks join the word's bytes again"},
+    {"plain", 1, 1, 1, 1, "clean Japanese text"},
+    {"base64_body", 0, 1, 0, 1, "the decoded body holds the word at its end"},
+    {"many_parts", 0, 1, 0, 1, "every sub-part is walked, the last one too"},
+    {"deep_nesting", 0, 1, 0, 1, "beyond 100 levels a part is appended as it stands, its ASCII word with it"},
+    {"deep_nesting_jis", 1, 1, 1, 1, "beyond 100 levels nothing is converted: the ISO-2022-JP word stays unfound"},
+    {"header_words", 0, 1, 0, 1, "the last of the header's words is decoded too"},
+    {"open_encoded_words", 0, 1, 0, 1, "prefixes without ?= are plain text, the word after them stays whole"},
+    {"long_line", 0, 1, 0, 1, "a line without line feed is converted to its end"},
+    {"no_line_feed", 0, 1, 0, 1, "no header end: all header, its encoded word decoded and its word kept"},
+    {"long_boundary", 0, 1, 0, 1, "a boundary of any length cuts the body"},
+    {"unclosed_tag", 1, 1, 0, 1, "a < with no > drops the rest of the HTML body, the word with it"},
+    {"big_list", 0, 1, 0, 1, "the last of 1,000 words is searched"},
+    {"long_words", 0, 1, 0, 1, "a word far beyond 255 bytes is searched whole"},
+    {"nul_crlf", 1, 1, 0, 1, "the text ends at the first zero byte; the words stand behind it"},
+    {"dash_body", 0, 1, 0, 1, "the empty boundary: ---- closes, -- opens the part holding the word"},
+    {"escape_everywhere", 0, 1, 0, 1, "escapes that designate nothing are data; the word after them is converted"},
+    {"all_line_feeds", 0, 0, 0, 0, "no Japanese text anywhere"},
+    {"boundary_near_misses", 0, 1, 0, 1, "delimiter lines one byte off are plain text"},
+    {"field_near_misses", 0, 1, 0, 1, "field texts one byte short set nothing; the last header line does"},
+    {"many_empty_parts", 0, 1, 0, 1, "empty sub-parts add nothing, the last part holds the word"},
+    {"first_byte_headers", 0, 1, 0, 1, "a field line behind a run of its first byte is found, the tag stripped"},
+    {"qp_soft_breaks", 0, 1, 0, 1, "soft line breaks join the word's bytes again"},
+    // Full-MIME mode's own stages; the design mode reads none of these words.
+    {"utf8_base64_body", 0, 0, 0, 1, "full-MIME: the UTF-8 body is converted to its end"},
+    {"utf8_invalid", 0, 0, 0, 1, "full-MIME: bytes that are not UTF-8 pass, the word after them is converted"},
+    {"reference_flood", 0, 0, 0, 1, "full-MIME: broken references stay text; zero-width ones inside the word go"},
+    {"style_flood", 0, 0, 0, 1, "full-MIME: every style and script element ends; the word after them stays"},
+    {"q_words", 0, 0, 0, 1, "full-MIME: adjacent Q words over folds join into the word"},
+    {"deep_messages", 0, 0, 0, 0, "full-MIME: beyond 100 levels the rest stands as it is: its ASCII word is found, "
+                                  "its UTF-8 is not converted"},
 };
 
 class hostile : public ::testing::Test {
@@ -105,15 +118,22 @@ TEST_F(hostile, StatusTable) {
         SCOPED_TRACE(std::string(r.name) + ": " + r.why);
         if (!cases.count(r.name)) continue;  // reported by the test above
         const std::string message = (cases_->path() / (std::string(r.name) + ".eml")).string();
+        const std::string own = testing::read_file(cases_->path() / cases.at(r.name));
         const struct {
             std::string list;
+            bool full_mime;
             int status;
-        } runs[] = {{testing::read_file(cases_->path() / cases.at(r.name)), r.status},
-                    {"\xFF\xFEnowhere\n", r.without_word}};
+        } runs[] = {{own, false, r.status},
+                    {"\xFF\xFEnowhere\n", false, r.without_word},
+                    {own, true, r.full_status},
+                    {"\xFF\xFEnowhere\n", true, r.full_without_word}};
         for (const auto& run : runs) {
             testing::write_file(bin / "NGWORD.txt", run.list);
-            const testing::run_result result = run_program(program.string(), {program.string(), message}, bin.path());
-            EXPECT_EQ(result.status, run.status) << "list of " << run.list.size() << " bytes";
+            std::vector<std::string> argv{program.string(), message};
+            if (run.full_mime) argv.insert(argv.begin() + 1, "--full-mime");
+            const testing::run_result result = run_program(program.string(), argv, bin.path());
+            EXPECT_EQ(result.status, run.status)
+                << "list of " << run.list.size() << " bytes" << (run.full_mime ? ", full-MIME mode" : "");
             EXPECT_EQ(result.out, "");
             EXPECT_EQ(result.err, "");
         }

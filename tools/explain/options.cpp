@@ -81,6 +81,8 @@ std::variant<explain_options, usage_error> parse_options(int argc, const char* c
             o.jobs = *n;
         } else if (name == "--text") {
             o.text = true;
+        } else if (name == "--full-mime") {
+            o.full_mime = true;
         } else if (name == "--tree") {
             o.tree = true;
         } else if (name == "--mbox") {

@@ -31,6 +31,7 @@ struct explain_options {
     bool mbox = false;
     bool help = false;
     bool version = false;
+    bool full_mime = false;                // --full-mime: screen as the filter does with it
     std::vector<std::string> paths;
 };
 

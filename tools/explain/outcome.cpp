@@ -61,9 +61,9 @@ message_outcome classify(const screen_result& result, const ng_list& list, const
     return o;
 }
 
-message_outcome screen_source(const message_source& source, const ng_list& list,
+message_outcome screen_source(const message_source& source, const ng_list& list, bool full_mime,
                               const word_occurrences* occurrences) {
-    const screen_options options{.find_first_in_list = true};
+    const screen_options options{.find_first_in_list = true, .full_mime = full_mime};
     std::optional<screen_result> result;
     if (source.error.empty() && source.standard_input) {
         std::vector<byte> message(source.raw.begin(), source.raw.end());

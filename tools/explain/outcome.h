@@ -43,8 +43,9 @@ message_outcome classify(const screen_result& result, const ng_list& list,
 std::vector<byte> subject_of(byte_view screening_text);
 
 // Load (a message file as the filter loads it, an mbox message unescaped),
-// screen with the first word in list order asked for, classify.
-message_outcome screen_source(const message_source& source, const ng_list& list,
+// screen with the first word in list order asked for (in full-MIME mode with
+// `full_mime`), classify.
+message_outcome screen_source(const message_source& source, const ng_list& list, bool full_mime = false,
                               const word_occurrences* occurrences = nullptr);
 
 // Short names used in every output form: "ng-word", "japanese", "no-japanese",

@@ -77,7 +77,7 @@ int explain_one(const explain_options& o, const ng_list& list, const std::string
         return explain_some_unreadable;
     }
     // The report names the parts, so it needs the tree as --tree does.
-    const screen_options screen{.find_first_in_list = !o.text, .want_tree = !o.text};
+    const screen_options screen{.find_first_in_list = !o.text, .want_tree = !o.text, .full_mime = o.full_mime};
     const screen_result result =
         screen_message(message ? message->bytes() : std::span<byte>(from_stdin), list, screen);
     if (o.text) {
@@ -110,7 +110,7 @@ int explain_many(const explain_options& o, const ng_list& list, const std::strin
     std::string line;
     if (o.format == output_format::tsv) write_out(tsv_header());
     screen_in_order(
-        sources, list, jobs,
+        sources, list, o.full_mime, jobs,
         [&](std::size_t i, message_outcome&& outcome) {
             line.clear();
             append_batch_line(line, o.format, sources[i], outcome, list, display);

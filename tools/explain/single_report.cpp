@@ -194,7 +194,13 @@ void append_tree(std::string& out, const std::vector<part_trace>& tree, sjis_dis
         if (!t.recognised && !(t.stages & stage_depth_limit)) out += " (type not walked)";
         out += "  stages: ";
         append_names(out, t.stages, part_stage_names);
-        out += "  appended: " + std::to_string(t.appended) + "\n";
+        out += "  appended: " + std::to_string(t.appended);
+        // Full-MIME mode names the charset and what was done with it; the
+        // design mode leaves both empty, and its lines stay as they were.
+        if (!t.converted_from.empty()) out += "  converted: " + t.converted_from + " to CP932";
+        else if (!t.charset.empty() && (t.flags & flag_is_text))
+            out += "  charset: " + display.show(bytes_of(t.charset)) + " (kept as it stands)";
+        out += "\n";
     }
 }
 

@@ -1,0 +1,18 @@
+// iso2022jp_to_cp932_fuzz.cc — the ISO-2022-JP converter: bounds and in
+// place; text without ESC comes out unchanged and sets nothing.
+#include <cstring>
+
+#include "converter_check.h"
+#include "transform/iso2022jp_to_cp932.h"
+
+using namespace ngscreen;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fuzz::converted c = fuzz::check_converter(data, size, convert_iso2022jp_to_cp932);
+    const byte_view text = cut_at_zero(byte_view(data, size));
+    if (!text.empty() && !std::memchr(text.data(), 0x1B, text.size())) {
+        FUZZ_CHECK(c.text == as_chars(text), "text without ESC changed");
+        FUZZ_CHECK(!c.seen, "japanese_seen set without a designation");
+    }
+    return 0;
+}

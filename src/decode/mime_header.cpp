@@ -1,0 +1,277 @@
+// mime_header.cpp — field lookup over lines, the content-type parameter
+// parser, and the header rendering: unfold in place, then copy runs up to
+// each "=?", decoding the words found there in place too.
+#include "decode/mime_header.h"
+
+#include "transform/mime_transfer.h"
+
+namespace ngscreen {
+
+namespace {
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+bool is_wsp(byte c) { return c == ' ' || c == '\t'; }
+
+std::string to_lower(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = lower(c);
+    return r;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The value with its comments removed; quoted strings are kept whole.
+std::string without_comments(std::string_view v) {
+    std::string r;
+    int depth = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const char c = v[i];
+        if (quoted) {
+            r += c;
+            if (c == '\\' && i + 1 < v.size()) r += v[++i];
+            else if (c == '"') quoted = false;
+        } else if (depth > 0) {
+            if (c == '\\') ++i;
+            else if (c == '(') ++depth;
+            else if (c == ')') --depth;
+        } else if (c == '(') {
+            depth = 1;
+        } else {
+            if (c == '"') quoted = true;
+            r += c;
+        }
+    }
+    return r;
+}
+
+// A parameter value: a quoted string unquoted, or a bare token.
+std::string parameter_value(std::string_view v) {
+    v = trim(v);
+    if (v.empty() || v.front() != '"') return std::string(v);
+    std::string r;
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        if (v[i] == '"') break;
+        if (v[i] == '\\' && i + 1 < v.size()) ++i;
+        r += v[i];
+    }
+    return r;
+}
+
+// Splits at ";" outside quotes.
+std::vector<std::string_view> split_parameters(std::string_view v) {
+    std::vector<std::string_view> parts;
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '"') quoted = !quoted;
+        else if (v[i] == '\\' && quoted) ++i;
+        else if (v[i] == ';' && !quoted) {
+            parts.push_back(v.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    parts.push_back(v.substr(std::min(start, v.size())));
+    return parts;
+}
+
+// Unfolds `header` in place: a line feed followed by a space or a tab goes.
+// Returns the new length.
+std::size_t unfold(std::span<byte> header) {
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (header[i] == '\n' && i + 1 < header.size() && is_wsp(header[i + 1])) continue;
+        header[w++] = header[i];
+    }
+    return w;
+}
+
+struct word_shape {
+    std::size_t size = 0;  // bytes the whole word takes; 0 when there is none
+    std::string_view charset;
+    bool q = false;
+    std::size_t text_from = 0, text_size = 0;  // offsets from the word's "=?"
+};
+
+// The word at `s` (which begins "=?"), its "?=" searched up to `line_end`.
+// `no_suffix_from` is where an earlier search for "?=" found none up to the
+// line's end: a word whose text starts at or after it cannot end either.
+word_shape read_word(byte_view s, std::size_t line_end, std::size_t& no_suffix_from, std::size_t base) {
+    std::size_t k = 2;
+    while (k < line_end && k < 2 + 64 && s[k] != '?' && s[k] > ' ') ++k;
+    if (k >= line_end || s[k] != '?' || k == 2) return {};
+    std::string_view charset(reinterpret_cast<const char*>(s.data()) + 2, k - 2);
+    if (const std::size_t star = charset.find('*'); star != std::string_view::npos) charset = charset.substr(0, star);
+    if (k + 2 >= line_end || s[k + 2] != '?') return {};
+    const byte letter = s[k + 1];
+    if (letter != 'B' && letter != 'b' && letter != 'Q' && letter != 'q') return {};
+    const std::size_t text_from = k + 3;
+    if (base + text_from >= no_suffix_from) return {};
+    const std::size_t end = find_bytes(s.subspan(text_from, line_end - text_from), "?=");
+    if (end == npos) {
+        no_suffix_from = base + text_from;
+        return {};
+    }
+    return {text_from + end + 2, charset, letter == 'Q' || letter == 'q', text_from, end};
+}
+
+// Whether `s` is well-formed UTF-8 and holds at least one byte above 0x7F.
+bool is_utf8_text(byte_view s) {
+    bool high = false;
+    for (std::size_t i = 0; i < s.size();) {
+        const byte c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        high = true;
+        std::size_t len = 0;
+        byte lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) len = 2;
+        else if (c >= 0xE0 && c <= 0xEF) len = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+        else if (c >= 0xF0 && c <= 0xF4) len = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+        if (len == 0 || s.size() - i < len || s[i + 1] < lo || s[i + 1] > hi) return false;
+        for (std::size_t k = 2; k < len; ++k)
+            if ((s[i + k] & 0xC0) != 0x80) return false;
+        i += len;
+    }
+    return high;
+}
+
+// The charset of a line's text outside encoded words: ISO-2022-JP when it
+// holds a designation, UTF-8 when it is well-formed UTF-8 with bytes above
+// 0x7F (as mail written under RFC 6532 is), otherwise none (copied).
+charset_kind raw_line_charset(byte_view line) {
+    if (contains(line, "\x1b$B") || contains(line, "\x1b$@")) return charset_kind::iso2022jp;
+    return is_utf8_text(line) ? charset_kind::utf8 : charset_kind::none;
+}
+
+// Appends `run`, text outside encoded words, converted from `kind`.
+void append_plain(byte_view run, charset_kind kind, std::vector<byte>& out, bool& japanese_seen) {
+    const std::size_t at = out.size();
+    out.insert(out.end(), run.begin(), run.end());
+    if (kind == charset_kind::none || run.empty()) return;
+    const std::size_t m = convert_to_cp932(kind, byte_view(out.data() + at, run.size()), out.data() + at, japanese_seen);
+    out.resize(at + m);
+}
+
+}  // namespace
+
+std::optional<std::string> find_header_field(byte_view header, std::string_view name) {
+    header = cut_at_zero(header);
+    const std::string_view h = as_chars(header);
+    std::size_t line = 0;
+    while (line < h.size()) {
+        std::size_t eol = h.find('\n', line);
+        if (eol == std::string_view::npos) eol = h.size();
+        bool match = eol - line >= name.size();
+        for (std::size_t k = 0; match && k < name.size(); ++k)
+            if (lower(h[line + k]) != lower(name[k])) match = false;
+        std::size_t colon = line + name.size();
+        while (match && colon < eol && (h[colon] == ' ' || h[colon] == '\t')) ++colon;
+        if (match && colon < eol && h[colon] == ':') {
+            std::string value(h.substr(colon + 1, eol - colon - 1));
+            // Continuation lines belong to the field, their line feeds do not.
+            while (eol + 1 < h.size() && (h[eol + 1] == ' ' || h[eol + 1] == '\t')) {
+                std::size_t next = h.find('\n', eol + 1);
+                if (next == std::string_view::npos) next = h.size();
+                value += h.substr(eol + 1, next - eol - 1);
+                eol = next;
+            }
+            return value;
+        }
+        line = eol + 1;
+    }
+    return std::nullopt;
+}
+
+content_type parse_content_type(std::string_view value) {
+    const std::string clean = without_comments(value);
+    const std::vector<std::string_view> parts = split_parameters(clean);
+    content_type ct;
+    const std::string_view type = trim(parts[0]);
+    const std::size_t slash = type.find('/');
+    ct.type = to_lower(trim(type.substr(0, slash)));
+    if (slash != std::string_view::npos) ct.subtype = to_lower(trim(type.substr(slash + 1)));
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        const std::size_t eq = parts[i].find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string name = to_lower(trim(parts[i].substr(0, eq)));
+        if (name == "charset" && ct.charset.empty()) ct.charset = parameter_value(parts[i].substr(eq + 1));
+        if (name == "boundary" && !ct.boundary) ct.boundary = parameter_value(parts[i].substr(eq + 1));
+    }
+    return ct;
+}
+
+transfer_encoding parse_transfer_encoding(std::string_view value) {
+    const std::string v = to_lower(trim(without_comments(value)));
+    if (v == "base64") return transfer_encoding::base64;
+    if (v == "quoted-printable") return transfer_encoding::quoted_printable;
+    return transfer_encoding::identity;
+}
+
+std::size_t render_mime_header(std::span<byte> header, std::vector<byte>& out, bool& japanese_seen) {
+    header = header.first(cut_at_zero(header).size());
+    const std::size_t before = out.size();
+    const std::span<byte> s = header.first(unfold(header));
+    const std::size_t n = s.size();
+    std::size_t no_suffix_from = npos;
+    std::size_t line_end = 0;
+    charset_kind raw = charset_kind::none;
+    // Where the last decoded word ended, in the input and in `out`.
+    std::size_t last_word_in = npos, last_word_out = 0;
+    std::size_t pos = 0;
+    while (pos < n) {
+        if (pos >= line_end) {
+            const std::size_t lf = find_bytes(s.subspan(pos), "\n");
+            line_end = lf == npos ? n : pos + lf;
+            no_suffix_from = npos;
+            raw = raw_line_charset(s.subspan(pos, line_end - pos));
+        }
+        const std::size_t eq = find_bytes(s.subspan(pos, line_end - pos), "=?");
+        const std::size_t q = eq == npos ? line_end : pos + eq;
+        append_plain(s.subspan(pos, q - pos), raw, out, japanese_seen);
+        if (q == line_end) {
+            if (q < n) out.push_back('\n');
+            pos = q + 1;
+            continue;
+        }
+        const word_shape w = read_word(s.subspan(q), line_end - q, no_suffix_from, q);
+        const charset_kind kind = w.size ? classify_charset(w.charset) : charset_kind::other;
+        if (w.size == 0 || kind == charset_kind::other || kind == charset_kind::none) {
+            // No word, or a word in a charset this mode does not convert.
+            const std::size_t keep = w.size ? w.size : 2;
+            append_plain(s.subspan(q, keep), raw, out, japanese_seen);
+            pos = q + keep;
+            continue;
+        }
+        // White space alone since the last decoded word is not written.
+        if (last_word_in != npos) {
+            bool only_space = true;
+            for (std::size_t k = last_word_in; k < q && only_space; ++k) only_space = is_wsp(s[k]);
+            if (only_space) out.resize(last_word_out);
+        }
+        // The word's text is decoded and converted where it stands: nothing
+        // after the word is read again.
+        const std::span<byte> encoded = s.subspan(q + w.text_from, w.text_size);
+        std::size_t m = w.q ? decode_q_encoding(encoded, encoded.data()) : decode_base64_mime(encoded, encoded.data());
+        // Zero bytes would end the text they stand in: they go.
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < m; ++k)
+            if (encoded[k] != 0) encoded[kept++] = encoded[k];
+        m = convert_to_cp932(kind, byte_view(encoded.data(), kept), encoded.data(), japanese_seen);
+        out.insert(out.end(), encoded.begin(), encoded.begin() + static_cast<std::ptrdiff_t>(m));
+        pos = q + w.size;
+        last_word_in = pos;
+        last_word_out = out.size();
+    }
+    return out.size() - before;
+}
+
+}  // namespace ngscreen

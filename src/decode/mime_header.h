@@ -1,0 +1,70 @@
+// mime_header.h — the header of a part as full-MIME mode reads it: fields
+// found by name in any letter case and read unfolded, the content type and
+// transfer encoding taken apart, and the header rendered with every encoded
+// word of a Japanese charset decoded to CP932.
+// In: a header's bytes (split_part's header, line feeds as line ends), any
+//   values; read up to the span's end or its first zero byte.
+// Fields: a field is a line that begins with its name, optional spaces or
+//   tabs and ":"; its value is the rest of the line and of every continuation
+//   line (one that begins with a space or a tab), with the line feeds of the
+//   folds removed. The first field of a name counts.
+// Content type: "type/subtype" in lower case and the parameters "charset" and
+//   "boundary", names in any letter case, with or without white space around
+//   ";" and "=", values quoted (backslash escapes undone) or bare;
+//   comments in parentheses are ignored. No Content-Type field at all gives
+//   an empty type (the caller takes it as text/plain).
+// Rendering: the header is written with its folds unfolded (each fold's line
+//   feed removed, the space or tab after it kept). An encoded word
+//   "=?charset?B?text?=" or "=?charset?Q?text?=" (the letter in either case,
+//   a language after "*" in the charset ignored) whose charset is one of
+//   charset.h's Japanese kinds or US-ASCII is written as its decoded text in
+//   CP932; a word in any other charset is left as it stands. Spaces and tabs
+//   between two decoded words are not written, so a word split over two
+//   encoded words (or over a fold) reads whole. Zero bytes a word decodes to
+//   are dropped. Text outside encoded words is raw: on an unfolded line that
+//   holds ESC $ B or ESC $ @ it is converted as ISO-2022-JP, on a line that
+//   is well-formed UTF-8 with bytes above 0x7F (RFC 6532 mail) as UTF-8, and
+//   otherwise copied as it stands.
+// Bad input: a "=?" that does not begin a whole word on the same unfolded
+//   line is plain text; a value with no closing quote runs to its end.
+//   Never fails.
+// Japanese text: a double-byte character out of a word's conversion sets
+//   `japanese_seen`.
+// Cost: linear in the header; the search for "?=" never reruns over text a
+//   failed search passed. The rendered header is never longer than the header.
+// Example: "Subject: =?UTF-8?B?44GC?=\n =?utf-8?q?=E3=81=84?=\n" ->
+//   "Subject: " 82 A0 82 A2 "\n".
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/byte_span.h"
+#include "transform/charset.h"
+
+namespace ngscreen {
+
+// The unfolded value of the first field named `name` (any letter case).
+std::optional<std::string> find_header_field(byte_view header, std::string_view name);
+
+struct content_type {
+    std::string type;     // "text", "multipart", ... lower case; empty without the field
+    std::string subtype;  // lower case
+    std::string charset;  // as written, unquoted
+    std::optional<std::string> boundary;
+};
+
+content_type parse_content_type(std::string_view value);
+
+enum class transfer_encoding { identity, base64, quoted_printable };
+
+// The Content-Transfer-Encoding value: base64 and quoted-printable in any
+// letter case; anything else (7bit, 8bit, binary, unknown names) is identity.
+transfer_encoding parse_transfer_encoding(std::string_view value);
+
+// The header's bytes are scratch: it is unfolded and its words decoded in
+// place, so the rendering needs no memory beyond `out`.
+std::size_t render_mime_header(std::span<byte> header, std::vector<byte>& out, bool& japanese_seen);
+
+}  // namespace ngscreen

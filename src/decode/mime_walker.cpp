@@ -1,0 +1,192 @@
+// mime_walker.cpp — the steps of one part in full-MIME mode. Bodies are
+// decoded in place: each stage reads the body and writes its result from the
+// body's first byte on, and the body shrinks to the result.
+#include "decode/mime_walker.h"
+
+#include <cstring>
+
+#include "decode/mime_header.h"
+#include "decode/multipart.h"
+#include "transform/char_refs.h"
+#include "transform/charset.h"
+#include "transform/html_text.h"
+#include "transform/mime_transfer.h"
+
+namespace ngscreen {
+
+namespace {
+
+void append(std::vector<byte>& out, byte_view bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+
+// Drops zero bytes and the "\r" of every "\r\n"; returns the new length.
+std::size_t tidy(std::span<byte> s) {
+    const std::size_t n = s.size();
+    if (n == 0) return 0;  // an empty span may have no address to search
+    // Most text holds neither: one search each, and nothing is moved.
+    if (!std::memchr(s.data(), 0, n) && !std::memchr(s.data(), '\r', n)) return n;
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        const byte c = s[r];
+        if (c == 0 || (c == '\r' && r + 1 < n && s[r + 1] == '\n')) continue;
+        s[w++] = c;
+    }
+    return w;
+}
+
+// Where a part's header ends: a part that begins with its empty line has no
+// header fields; otherwise the header runs through the first "\n\n" (or
+// the whole part, when it holds none).
+std::size_t split_mime_part(byte_view part) {
+    if (!part.empty() && part[0] == '\n') return 1;
+    return split_part(part);
+}
+
+bool holds_jis_designation(byte_view body) {
+    return contains(body, "\x1b$B") || contains(body, "\x1b$@") || contains(body, "\x1b(I");
+}
+
+std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level, int depth, bool in_digest);
+
+}  // namespace
+
+std::size_t prepare_mime_message(std::span<byte> message) { return tidy(message); }
+
+std::size_t walk_mime_part(walk_context& ctx, std::span<byte> part, bool top_level, int depth) {
+    return walk_part_in(ctx, part, top_level, depth, false);
+}
+
+namespace {
+
+// One part; `in_digest` when its parent is multipart/digest, where a part
+// without a Content-Type field is message/rfc822.
+std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level, int depth, bool in_digest) {
+    part = part.first(cut_at_zero(part).size());
+    const std::size_t out_start = ctx.out.size();
+    std::size_t trace_index = 0;
+    if (ctx.tree) {
+        trace_index = ctx.tree->size();
+        ctx.tree->push_back(part_trace{});
+        ctx.tree->back().depth = depth;
+    }
+    const auto trace = [&]() -> part_trace* { return ctx.tree ? &(*ctx.tree)[trace_index] : nullptr; };
+    const auto finish = [&](unsigned flags, unsigned stages, bool recognised) {
+        const std::size_t count = ctx.out.size() - out_start;
+        if (part_trace* t = trace()) {
+            t->flags = flags;
+            t->stages = stages;
+            t->recognised = recognised;
+            t->appended = count;
+        }
+        return count;
+    };
+
+    if (depth > max_walk_depth) {
+        append(ctx.out, part);
+        return finish(0, stage_depth_limit | stage_body, false);
+    }
+
+    // 1 Split, 3 the fields.
+    const std::size_t h = split_mime_part(part);
+    const std::span<byte> header = part.first(h);
+    std::span<byte> body = part.subspan(h);
+    const std::optional<std::string> type_field = find_header_field(header, "Content-Type");
+    const content_type ct = parse_content_type(type_field.value_or(""));
+    const transfer_encoding te =
+        parse_transfer_encoding(find_header_field(header, "Content-Transfer-Encoding").value_or(""));
+    if (part_trace* t = trace()) {
+        t->content_type = type_field ? "Content-Type:" + *type_field : std::string();
+        t->charset = ct.charset;
+        t->transfer_encoding = te == transfer_encoding::base64             ? "base64"
+                               : te == transfer_encoding::quoted_printable ? "quoted-printable"
+                                                                            : "";
+    }
+    unsigned flags = 0, stages = 0;
+
+    // 2 The header of a whole message.
+    if (top_level) {
+        render_mime_header(header, ctx.out, ctx.japanese_seen);
+        stages |= stage_header;
+    }
+
+    // 4 The type.
+    const bool digest_message = in_digest && ct.type.empty();
+    const bool is_text = ct.type.empty() && !digest_message ? true : ct.type == "text";
+    const bool is_multipart = ct.type == "multipart";
+    const bool is_message = digest_message || (ct.type == "message" && (ct.subtype == "rfc822" || ct.subtype == "global"));
+    if (!is_text && !is_multipart && !is_message) {
+        if (!top_level) {
+            render_mime_header(header, ctx.out, ctx.japanese_seen);
+            stages |= stage_header;
+        }
+        return finish(flags, stages, false);
+    }
+    if (is_text) flags |= flag_is_text;
+    if (is_multipart) flags |= flag_is_multipart;
+
+    // 5 Transfer decoding, then the body is tidied. A multipart body is never
+    // transfer-encoded: mail programs pass over an encoding named for one
+    // (its sub-parts say their own), and so does this walk.
+    const transfer_encoding body_encoding = is_multipart ? transfer_encoding::identity : te;
+    if (body_encoding == transfer_encoding::base64) {
+        flags |= flag_is_base64;
+        stages |= stage_base64;
+        body = body.first(decode_base64_mime(body, body.data()));
+    } else if (body_encoding == transfer_encoding::quoted_printable) {
+        flags |= flag_is_qp;
+        stages |= stage_quoted_printable;
+        body = body.first(decode_quoted_printable_mime(body, body.data()));
+    }
+    body = body.first(tidy(body));
+
+    if (is_message) {
+        stages |= stage_message;
+        walk_part_in(ctx, body, true, depth + 1, false);
+        return finish(flags, stages, true);
+    }
+
+    // 6 Text.
+    if (is_text) {
+        charset_kind kind = classify_charset(ct.charset);
+        if ((kind == charset_kind::none || kind == charset_kind::ascii) && holds_jis_designation(body)) {
+            kind = charset_kind::iso2022jp;
+            stages |= stage_sniffed_jis;
+        }
+        if (kind == charset_kind::iso2022jp) flags |= flag_is_jis;
+        if (kind != charset_kind::none && kind != charset_kind::ascii && kind != charset_kind::other) {
+            body = body.first(convert_to_cp932(kind, body, body.data(), ctx.japanese_seen));
+            stages |= stage_convert;
+            if (part_trace* t = trace()) t->converted_from = std::string(charset_kind_name(kind));
+        }
+        if (ct.subtype == "html") {
+            flags |= flag_is_html;
+            body = body.first(strip_html(body, body.data()));
+            body = body.first(decode_char_refs(body, body.data(), ctx.japanese_seen));
+            stages |= stage_strip_tags | stage_char_refs;
+        }
+        append(ctx.out, body);
+        if (!body.empty()) stages |= stage_body;
+        return finish(flags, stages, true);
+    }
+
+    // 7 Multipart.
+    if (!ct.boundary) return finish(flags, stages, true);
+    flags |= flag_has_boundary;
+    const std::vector<byte> boundary(ct.boundary->begin(), ct.boundary->end());
+    const delimiter_scanner scanner(boundary);
+    std::size_t p = 0;
+    while (p < body.size()) {
+        const delimiter_hit hit = scanner.next(body, p);
+        if (hit.pos == npos) break;
+        p = hit.pos + hit.size;
+        if (hit.kind == delimiter_kind::close_delimiter) continue;
+        const delimiter_hit end = scanner.next(body, p);
+        const std::size_t e = end.pos == npos ? body.size() : end.pos;
+        walk_part_in(ctx, body.subspan(p, e - p), false, depth + 1, ct.subtype == "digest");
+        p = e;
+    }
+    return finish(flags, stages, true);
+}
+
+}  // namespace
+
+}  // namespace ngscreen

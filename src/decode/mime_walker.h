@@ -1,0 +1,52 @@
+// mime_walker.h — the walk of full-MIME mode: one part of a message, and
+// through recursion every part inside it, turned into CP932 screening text
+// the way a mail program would show it. (The design mode is walker.h.)
+// In: the part's bytes, read up to the span's end or its first zero byte.
+//   The bytes are scratch: the body stages decode in place inside them, never
+//   writing outside the part, and a sub-part is walked in place inside its
+//   parent's body. For the whole message, prepare_mime_message runs first.
+// Out: appended to `ctx.out`; returns the number of bytes appended by this
+//   part and all its sub-parts, never more than the part holds.
+// The walk of one part:
+//   1  split at the first "\n\n" (split_part of walker.h); a part that
+//      begins with "\n" has no header fields
+//   2  a whole message, or a message enclosed in one, appends its header
+//      rendered (mime_header.h: unfolded, encoded words decoded to CP932)
+//   3  fields by name in any letter case, read unfolded: Content-Type gives
+//      type, subtype, charset and boundary; Content-Transfer-Encoding gives
+//      base64, quoted-printable or neither. No Content-Type is text/plain.
+//   4  every text/* type is text (text/html also HTML), every multipart/*
+//      is walked, message/rfc822 (and message/global, and a part with no
+//      Content-Type inside multipart/digest) is walked as a whole message; any other type appends its header if it is a sub-part, and
+//      nothing of its body
+//   5  transfer decoding (mime_transfer.h; not for multipart, which mail
+//      programs never decode whatever it names), then zero bytes are dropped and
+//      every "\r" before a "\n" goes, so that a decoded body cannot hide text
+//      behind a zero byte and an enclosed message with CRLF lines splits
+//   6  text: converted from its charset to CP932 (charset.h); a text with no
+//      charset, or US-ASCII, holding ESC $ B, ESC $ @ or ESC ( I is read as
+//      ISO-2022-JP; other charsets are copied as they stand. HTML then loses
+//      its markup (html_text.h) and its character references are decoded
+//      (char_refs.h). The text is appended.
+//   7  multipart: each delimiter line (multipart.h) starts a sub-part walked
+//      one level deeper; preamble and epilogue are not appended
+// Bad input: never fails. A part deeper than max_walk_depth (enclosed
+//   messages count as a level) is appended as it stands, undecoded.
+// Japanese text: every double-byte CP932 character out of any conversion,
+//   in a body or a header word, sets `ctx.japanese_seen`.
+// Cost: linear in the part at every level; the header is rendered and every
+//   body decoded in place, so nothing is allocated beyond the values of the
+//   two fields read and the delimiter scanners.
+#pragma once
+
+#include "decode/walker.h"
+
+namespace ngscreen {
+
+// Makes a loaded message ready for the walk, in place: every zero byte and
+// every "\r" right before a "\n" is removed. Returns the new length.
+std::size_t prepare_mime_message(std::span<byte> message);
+
+std::size_t walk_mime_part(walk_context& ctx, std::span<byte> part, bool top_level, int depth = 0);
+
+}  // namespace ngscreen

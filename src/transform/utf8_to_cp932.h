@@ -1,0 +1,26 @@
+// utf8_to_cp932.h — UTF-8 text to CP932, for full-MIME mode's text parts and
+// header encoded words.
+// In: any bytes; read up to the span's end or its first zero byte.
+// Out: written from `out` on; returns the number of bytes written. `out` may
+//   be `in.data()`: no write passes the read position. A well-formed sequence
+//   of one byte gives at most one byte, of two bytes at most two, of three or
+//   four bytes at most two (CP932 has no character above U+FFFF), so the
+//   output is never longer than the input.
+// Rules: each well-formed sequence (shortest form, no surrogate, at most
+//   U+10FFFF) is one character, written as its CP932 code (cp932_tables.h).
+// Bad input: a character CP932 cannot hold (emoji, zero-width characters,
+//   most other scripts, a byte-order mark) is dropped, so that it cannot
+//   split a word; a byte that does not begin a well-formed sequence is
+//   copied unchanged and reading goes on at the next byte. Never fails.
+// Japanese text: every two-byte code written sets `japanese_seen`.
+// Cost: one pass, two table reads per character, no allocation.
+// Example: E3 81 82 "A" -> 82 A0 "A";  F0 9F 98 80 -> nothing;  C3 28 -> C3 28.
+#pragma once
+
+#include "base/byte_span.h"
+
+namespace ngscreen {
+
+std::size_t convert_utf8_to_cp932(byte_view in, byte* out, bool& japanese_seen);
+
+}  // namespace ngscreen

@@ -1,0 +1,149 @@
+// Tests src/decode/mime_header.cpp: fields by name in any letter case and
+// unfolded, the content type and its parameters, the transfer encoding, and
+// the header rendering (B and Q words in every Japanese charset, letter
+// case, adjacent words and folds, other charsets left alone, raw header
+// text, broken words).
+#include <gtest/gtest.h>
+
+#include "decode/mime_header.h"
+#include "support/test_support.h"
+
+namespace ngscreen {
+namespace {
+
+using testing::escaped;
+using testing::iconv_convert;
+
+std::string sjis(std::string_view utf8) { return iconv_convert(utf8, "UTF-8", "CP932"); }
+
+TEST(MimeHeader, FindsFields) {
+    const std::string header =
+        "Subject: a\n"
+        "content-TYPE :text/plain;\n"
+        "\tcharset=utf-8\n"
+        "Content-Type: text/html\n"
+        "X-Content-Type: no\n"
+        "Content-Transfer-Encoding:BASE64\n\n";
+    EXPECT_EQ(find_header_field(bytes_of(header), "Content-Type"), "text/plain;\tcharset=utf-8");
+    EXPECT_EQ(find_header_field(bytes_of(header), "content-transfer-encoding"), "BASE64");
+    EXPECT_EQ(find_header_field(bytes_of(header), "Content-Disposition"), std::nullopt);
+    // a name that only ends like the field is another field
+    EXPECT_EQ(find_header_field(bytes_of("X-Content-Type: a\n\n"), "Content-Type"), std::nullopt);
+}
+
+TEST(MimeHeader, ParsesContentTypes) {
+    struct row {
+        const char* value;
+        const char* type;
+        const char* subtype;
+        const char* charset;
+        const char* boundary;  // nullptr: none
+    };
+    const row rows[] = {
+        {"text/plain; charset=utf-8", "text", "plain", "utf-8", nullptr},
+        {"TEXT/HTML; CHARSET=\"Shift_JIS\"", "text", "html", "Shift_JIS", nullptr},
+        {" multipart/mixed ; boundary = \"a;b c\"", "multipart", "mixed", "", "a;b c"},
+        {"multipart/signed; micalg=pgp-sha1; boundary=xyz; protocol=\"application/pgp-signature\"", "multipart",
+         "signed", "", "xyz"},
+        {"text/plain (a comment; charset=x) ; charset=euc-jp (Japanese)", "text", "plain", "euc-jp", nullptr},
+        {"text/plain; charset=\"iso-2022-jp\"; format=flowed", "text", "plain", "iso-2022-jp", nullptr},
+        {"text/plain; boundary=\"esc\\\"aped\"", "text", "plain", "", "esc\"aped"},
+        {"text/plain; charset=\"unclosed", "text", "plain", "unclosed", nullptr},
+        {"", "", "", "", nullptr},
+        {"garbage", "garbage", "", "", nullptr},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.value);
+        const content_type ct = parse_content_type(r.value);
+        EXPECT_EQ(ct.type, r.type);
+        EXPECT_EQ(ct.subtype, r.subtype);
+        EXPECT_EQ(ct.charset, r.charset);
+        EXPECT_EQ(ct.boundary.has_value(), r.boundary != nullptr);
+        if (r.boundary && ct.boundary) {
+            EXPECT_EQ(*ct.boundary, r.boundary);
+        }
+    }
+}
+
+TEST(MimeHeader, ParsesTransferEncodings) {
+    EXPECT_EQ(parse_transfer_encoding("base64"), transfer_encoding::base64);
+    EXPECT_EQ(parse_transfer_encoding(" BASE64 "), transfer_encoding::base64);
+    EXPECT_EQ(parse_transfer_encoding("Quoted-Printable"), transfer_encoding::quoted_printable);
+    EXPECT_EQ(parse_transfer_encoding("quoted-printable (as sent)"), transfer_encoding::quoted_printable);
+    EXPECT_EQ(parse_transfer_encoding("8bit"), transfer_encoding::identity);
+    EXPECT_EQ(parse_transfer_encoding("x-uuencode"), transfer_encoding::identity);
+}
+
+struct render_row {
+    const char* name;
+    std::string in;
+    std::string out;
+    bool seen;
+};
+
+TEST(MimeHeader, RendersWords) {
+    const std::string a = sjis("あ"), ai = sjis("あい"), kanji = sjis("日本語");
+    const render_row rows[] = {
+        // B and Q in each charset
+        {"utf-8 B", "S: =?UTF-8?B?44GC?=\n", "S: " + a + "\n", true},
+        {"utf-8 Q", "S: =?utf-8?Q?=E3=81=82?=\n", "S: " + a + "\n", true},
+        {"lower-case b", "S: =?utf-8?b?44GC?=\n", "S: " + a + "\n", true},
+        {"lower-case q", "S: =?utf-8?q?=e3=81=82?=\n", "S: " + a + "\n", true},
+        {"shift_jis B", "S: =?Shift_JIS?B?gqA=?=\n", "S: " + a + "\n", true},
+        {"euc-jp Q", "S: =?EUC-JP?Q?=A4=A2?=\n", "S: " + a + "\n", true},
+        {"iso-2022-jp B", "S: =?ISO-2022-JP?B?GyRCJCIbKEI=?=\n", "S: " + a + "\n", true},
+        {"iso-2022-jp in lower case, Q", "S: =?iso-2022-jp?q?=1B$B$=22=1B(B?=\n", "S: " + a + "\n", true},
+        {"charset with a language", "S: =?utf-8*ja?B?44GC?=\n", "S: " + a + "\n", true},
+        {"Q underscore is a space", "S: =?us-ascii?Q?a_b?=\n", "S: a b\n", false},
+        // adjacent words and folds
+        {"two words, a space between", "S: =?utf-8?B?44GC?= =?utf-8?B?44GE?=\n", "S: " + ai + "\n", true},
+        {"two words over a fold", "S: =?utf-8?B?44GC?=\n =?utf-8?B?44GE?=\n", "S: " + ai + "\n", true},
+        {"a character split between words",
+         "S: =?utf-8?B?5pel5pys?=\n\t=?utf-8?B?6Kqe?=\n", "S: " + kanji + "\n", true},
+        {"text between words stays", "S: =?utf-8?B?44GC?= x =?utf-8?B?44GE?=\n", "S: " + a + " x " + sjis("い") + "\n",
+         true},
+        {"a fold in plain text is unfolded", "S: one\n two\n", "S: one two\n", false},
+        // left as they stand
+        {"other charset", "S: =?iso-8859-1?Q?caf=E9?=\n", "S: =?iso-8859-1?Q?caf=E9?=\n", false},
+        {"no end", "S: =?utf-8?B?44GC\n", "S: =?utf-8?B?44GC\n", false},
+        {"end on the next line only", "S: =?utf-8?B?44GC\nX: ?=\n", "S: =?utf-8?B?44GC\nX: ?=\n", false},
+        {"unknown encoding letter", "S: =?utf-8?X?44GC?=\n", "S: =?utf-8?X?44GC?=\n", false},
+        {"no charset", "S: =??B?44GC?=\n", "S: =??B?44GC?=\n", false},
+        // characters CP932 cannot hold and zero bytes are dropped
+        {"emoji in a word", "S: =?utf-8?B?8J+YgOOBgg==?=\n", "S: " + a + "\n", true},
+        {"zero byte in a word", "S: =?utf-8?Q?a=00b?=\n", "S: ab\n", false},
+        // raw header text
+        {"raw utf-8", "S: \xE3\x81\x82\n", "S: " + a + "\n", true},
+        {"raw iso-2022-jp", "S: \x1b$B$\"\x1b(B\n", "S: " + a + "\n", true},
+        {"raw latin-1 stays", "S: caf\xE9\n", "S: caf\xE9\n", false},
+    };
+    for (const render_row& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.in));
+        std::vector<byte> out;
+        bool seen = false;
+        std::vector<byte> header(r.in.begin(), r.in.end());
+        const std::size_t n = render_mime_header(header, out, seen);
+        EXPECT_EQ(n, out.size());
+        EXPECT_LE(n, r.in.size());
+        EXPECT_EQ(escaped(out), escaped(r.out));
+        EXPECT_EQ(seen, r.seen);
+    }
+}
+
+// Many prefixes on one line with no end: each is plain text, and the search
+// for "?=" does not start again from every one of them.
+TEST(MimeHeader, ManyPrefixesWithoutEnd) {
+    std::string line = "S: ";
+    for (int i = 0; i < 20000; ++i) line += "=?utf-8?B?x ";
+    line += "\nT: =?utf-8?B?44GC?=\n";
+    std::vector<byte> out;
+    bool seen = false;
+    std::vector<byte> header(line.begin(), line.end());
+    render_mime_header(header, out, seen);
+    const std::string want = line.substr(0, line.find("T: ")) + "T: \x82\xA0\n";
+    EXPECT_TRUE(as_chars(out) == want) << "the line's prefixes are not all plain text";
+    EXPECT_TRUE(seen) << "a word on the next line is still decoded";
+}
+
+}  // namespace
+}  // namespace ngscreen

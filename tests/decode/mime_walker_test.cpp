@@ -1,0 +1,241 @@
+// Tests src/decode/mime_walker.cpp through whole messages: each Japanese
+// charset in base64, quoted-printable and 8bit; letter-case and spacing
+// variants of the fields; signed, report, digest and forwarded messages;
+// HTML with comments, style and references; characters outside CP932;
+// bodies that would hide text behind a zero byte; CRLF messages; nesting
+// beyond the depth limit; and the result never longer than the message.
+#include <gtest/gtest.h>
+
+#include "decode/mime_walker.h"
+#include "support/test_support.h"
+
+namespace ngscreen {
+namespace {
+
+using testing::base64_encode;
+using testing::escaped;
+using testing::iconv_convert;
+
+struct walked {
+    std::string text;
+    bool seen;
+    std::vector<part_trace> tree;
+};
+
+walked walk_full(std::string_view message) {
+    std::vector<byte> bytes(message.begin(), message.end());
+    std::vector<byte> out;
+    std::vector<part_trace> tree;
+    walk_context ctx{out, false, &tree};
+    const std::span<byte> m = std::span<byte>(bytes).first(prepare_mime_message(bytes));
+    const std::size_t count = walk_mime_part(ctx, m, true);
+    EXPECT_EQ(count, out.size());
+    EXPECT_LE(count, message.size()) << "the screening text grew past the message";
+    return {std::string(as_chars(out)), ctx.japanese_seen, tree};
+}
+
+std::string sjis(std::string_view utf8) { return iconv_convert(utf8, "UTF-8", "CP932"); }
+
+// Quoted-printable with every byte above 0x7E and "=" escaped, and a soft
+// break every 30 characters (often inside a multibyte character).
+std::string qp_encode(std::string_view bytes) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    std::size_t line = 0;
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        std::string piece;
+        if (c > 0x7E || c == '=') piece = std::string("=") + hex[c >> 4] + hex[c & 15];
+        else piece = std::string(1, ch);
+        if (line + piece.size() > 30) {
+            out += "=\n";
+            line = 0;
+        }
+        out += piece;
+        line = ch == '\n' ? 0 : line + piece.size();
+    }
+    return out;
+}
+
+const std::string k_text = "本日は晴天なり。テスト①ⅱ～";
+
+TEST(MimeWalker, EveryCharsetInEveryTransferEncoding) {
+    struct charset_row {
+        const char* label;  // as the header names it
+        const char* iconv_name;
+    };
+    const charset_row charsets[] = {
+        {"utf-8", "UTF-8"}, {"Shift_JIS", "CP932"}, {"euc-jp", "EUC-JP-MS"}, {"ISO-2022-JP", nullptr},
+    };
+    for (const charset_row& cs : charsets) {
+        // The C library's ISO-2022-JP has no NEC or IBM rows: those three
+        // characters are written by hand (row 13, row 92, row 1).
+        const std::string encoded =
+            cs.iconv_name ? iconv_convert(k_text, "UTF-8", cs.iconv_name)
+                          : testing::to_jis("本日は晴天なり。テスト") + "\x1b$B\x2D\x21\x7C\x72\x21\x41\x1b(B";
+        const std::pair<const char*, std::string> encodings[] = {
+            {"base64", base64_encode(encoded) + "\n"},
+            {"quoted-printable", qp_encode(encoded) + "\n"},
+            {"8bit", encoded + "\n"},
+        };
+        for (const auto& [cte, body] : encodings) {
+            SCOPED_TRACE(std::string(cs.label) + " in " + cte);
+            const std::string message = "Subject: t\nContent-Type: text/plain; charset=" + std::string(cs.label) +
+                                        "\nContent-Transfer-Encoding: " + cte + "\n\n" + body;
+            const walked w = walk_full(message);
+            EXPECT_NE(w.text.find(sjis(k_text)), std::string::npos) << escaped(w.text);
+            EXPECT_TRUE(w.seen);
+        }
+    }
+}
+
+struct message_row {
+    const char* name;
+    std::string message;
+    std::vector<std::string> found;      // CP932 texts the screening text holds
+    std::vector<std::string> not_found;  // texts it must not hold
+    bool seen;
+};
+
+void check(const std::vector<message_row>& rows) {
+    for (const message_row& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.message));
+        const walked w = walk_full(r.message);
+        for (const std::string& f : r.found) EXPECT_NE(w.text.find(f), std::string::npos) << escaped(f) << " in " << escaped(w.text);
+        for (const std::string& f : r.not_found) EXPECT_EQ(w.text.find(f), std::string::npos) << escaped(f) << " in " << escaped(w.text);
+        EXPECT_EQ(w.seen, r.seen);
+    }
+}
+
+const std::string u_word = "未承諾広告";  // in UTF-8
+const std::string s_word = sjis(u_word);
+
+TEST(MimeWalker, FieldsInAnyLetterCaseAndSpacing) {
+    check({
+        {"capitals everywhere",
+         "SUBJECT: t\nCONTENT-TYPE: TEXT/PLAIN; CHARSET=UTF-8\nCONTENT-TRANSFER-ENCODING: BASE64\n\n" +
+             base64_encode(u_word) + "\n",
+         {s_word}, {}, true},
+        {"mixed case and spaces around the signs",
+         "content-type :  Text/Plain ;  ChArSeT = \"uTf-8\"\ncontent-transfer-encoding : Quoted-Printable\n\n" +
+             qp_encode(u_word) + "\n",
+         {s_word}, {}, true},
+        {"folded content type",
+         "Content-Type: text/plain;\n\tcharset=utf-8\nContent-Transfer-Encoding:\n base64\n\n" + base64_encode(u_word) + "\n",
+         {s_word}, {}, true},
+        {"no content type: text, iso-2022-jp sniffed",
+         "Subject: t\n\n" + testing::to_jis(u_word) + "\n", {s_word}, {}, true},
+        {"no content type, raw utf-8 left as it stands", "Subject: t\n\n" + u_word + "\n", {u_word}, {}, false},
+        {"a charset CP932 does not cover is copied",
+         "Content-Type: text/plain; charset=iso-8859-1\n\ncaf\xE9\n", {"caf\xE9"}, {}, false},
+    });
+}
+
+TEST(MimeWalker, Structures) {
+    const std::string utf8_part = "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: base64\n\n" +
+                                  base64_encode(u_word) + "\n";
+    check({
+        {"signed",
+         "Content-Type: multipart/signed; protocol=\"application/pgp-signature\"; boundary=s\n\npreamble\n--s\n" +
+             utf8_part + "--s\nContent-Type: application/pgp-signature; name=\"sig.asc\"\n\nSIGDATA\n--s--\n",
+         {s_word, "Content-Type: application/pgp-signature; name=\"sig.asc\"\n"}, {"SIGDATA", "preamble"}, true},
+        {"report",
+         "Content-Type: multipart/report; report-type=delivery-status; boundary=r\n\n--r\n" + utf8_part +
+             "--r\nContent-Type: message/delivery-status\n\nStatus: 5.0.0\n--r--\n",
+         {s_word, "Content-Type: message/delivery-status\n"}, {"Status: 5.0.0"}, true},
+        {"unknown multipart subtype",
+         "Content-Type: multipart/x-unknown; boundary=u\n\n--u\n" + utf8_part + "--u--\n", {s_word}, {}, true},
+        {"forwarded message",
+         "Subject: fwd\nContent-Type: multipart/mixed; boundary=m\n\n--m\nContent-Type: text/plain\n\nsee below\n"
+         "--m\nContent-Type: message/rfc822\n\nSubject: =?UTF-8?B?" + base64_encode(u_word) + "?=\n"
+         "Content-Type: text/plain; charset=euc-jp\n\n" + iconv_convert("本文", "UTF-8", "EUC-JP") + "\n--m--\n",
+         {"see below", "Subject: " + s_word + "\n", sjis("本文")}, {}, true},
+        {"digest: a part without content type is a message",
+         "Content-Type: multipart/digest; boundary=d\n\n--d\n\nSubject: =?utf-8?B?" + base64_encode(u_word) +
+             "?=\n\nbody one\n--d--\n",
+         {"Subject: " + s_word, "body one"}, {}, true},
+        {"attachment gives its header, file name decoded",
+         "Content-Type: multipart/mixed; boundary=a\n\n--a\nContent-Type: application/pdf;\n name=\"=?utf-8?B?" +
+             base64_encode(u_word) + "?=\"\nContent-Transfer-Encoding: base64\n\nJVBERi0=\n--a--\n",
+         {s_word}, {"JVBERi0"}, true},
+        {"an encoding named on a multipart is passed over",
+         "Content-Type: multipart/mixed; boundary=b\nContent-Transfer-Encoding: base64\n\n--b\n" + utf8_part + "--b--\n",
+         {s_word}, {}, true},
+        {"a whole message of another type gives its header only",
+         "Subject: pic\nContent-Type: image/png\n\n\x89PNG\n", {"Subject: pic\n"}, {"PNG"}, false},
+        {"CRLF line ends",
+         "Subject: t\r\nContent-Type: multipart/mixed; boundary=c\r\n\r\n--c\r\nContent-Type: text/plain; "
+         "charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n" +
+             qp_encode(u_word) + "\r\n--c--\r\n",
+         {s_word}, {}, true},
+    });
+}
+
+TEST(MimeWalker, HtmlAndCharactersOutsideCp932) {
+    const std::string html_head = "Content-Type: text/html; charset=utf-8\n\n";
+    check({
+        {"references",
+         html_head + "<p>&#26410;&#x627F;&#35582;&#x5E83;&#21578;&amp;more</p>\n", {s_word + "&more"}, {}, true},
+        {"comment between characters",
+         html_head + "<b>未承<!-- hidden -->諾広告</b>\n", {s_word}, {"hidden"}, true},
+        {"style and script removed",
+         html_head + "<style>p{color:red}</style>未承諾<script>var x='<b>';</script>広告\n", {s_word},
+         {"color", "var x"}, true},
+        {"emoji inside a word", "Content-Type: text/plain; charset=utf-8\n\n未承\xF0\x9F\x98\x80諾広告\n", {s_word}, {},
+         true},
+        {"zero-width space inside a word",
+         "Content-Type: text/plain; charset=utf-8\n\n未承諾\xE2\x80\x8B広告\n", {s_word}, {}, true},
+        {"zero-width space by reference", html_head + "未承諾&#8203;広告\n", {s_word}, {}, true},
+        {"phone emoji inside a shift_jis word",
+         "Content-Type: text/plain; charset=Shift_JIS\n\n" + sjis("未承諾") + "\xF8\x9F" + sjis("広告") + "\n",
+         {s_word}, {}, true},
+        {"a zero byte hides nothing",
+         "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: quoted-printable\n\n=00" +
+             qp_encode(u_word) + "\n",
+         {s_word}, {}, true},
+        {"only emoji: no Japanese", "Content-Type: text/plain; charset=utf-8\n\n\xF0\x9F\x98\x80\n", {}, {}, false},
+    });
+}
+
+// Former fault: an empty message reached memchr with no address (found by
+// the screen fuzz target under the undefined-behaviour sanitizer).
+TEST(MimeWalker, EmptyMessage) {
+    std::vector<byte> out;
+    walk_context ctx{out, false, nullptr};
+    EXPECT_EQ(prepare_mime_message(std::span<byte>()), 0u);
+    EXPECT_EQ(walk_mime_part(ctx, std::span<byte>(), true), 0u);
+    EXPECT_EQ(walk_full("").text, "");
+}
+
+TEST(MimeWalker, TraceNamesCharsetAndConversion) {
+    const walked w = walk_full("Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain; "
+                               "charset=\"EUC-JP\"\nContent-Transfer-Encoding: base64\n\n" +
+                               base64_encode("\xA4\xA2") + "\n--b--\n");
+    ASSERT_EQ(w.tree.size(), 2u);
+    EXPECT_EQ(w.tree[1].charset, "EUC-JP");
+    EXPECT_EQ(w.tree[1].transfer_encoding, "base64");
+    EXPECT_EQ(w.tree[1].converted_from, "euc-jp");
+    EXPECT_TRUE(w.tree[1].stages & stage_convert);
+    EXPECT_EQ(w.tree[0].converted_from, "");
+}
+
+// Multipart inside multipart, and message inside message, far deeper than
+// the limit: the walk ends (no stack overflow under the sanitizers) and the
+// innermost text is still there, as it stands.
+TEST(MimeWalker, NestingBeyondTheLimit) {
+    for (const bool messages : {false, true}) {
+        std::string m;
+        for (int i = 0; i < 3 * max_walk_depth; ++i)
+            m += messages ? "Content-Type: message/rfc822\n\n"
+                          : "Content-Type: multipart/mixed; boundary=b" + std::to_string(i) + "\n\n--b" +
+                                std::to_string(i) + "\n";
+        m += "Content-Type: text/plain\n\ninnermost\n";
+        const walked w = walk_full(m);
+        EXPECT_NE(w.text.find("innermost"), std::string::npos);
+        EXPECT_FALSE(w.tree.empty());
+        EXPECT_TRUE(w.tree.back().stages & stage_depth_limit);
+    }
+}
+
+}  // namespace
+}  // namespace ngscreen

@@ -1,0 +1,170 @@
+// End-to-end tests of full-MIME mode through the real binary: the option's
+// place on the command line, the verdicts of every message of the real
+// corpus with a clean list, and every labelled phrase of the corpus found
+// in its message (through the core, which tells a found word from a message
+// rejected as having no Japanese text). Also ngscreen-explain --full-mime.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "screen/screen.h"
+#include "support/test_support.h"
+
+namespace ngscreen {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::base64_encode;
+using testing::write_file;
+
+std::string sjis(std::string_view utf8) { return testing::iconv_convert(utf8, "UTF-8", "CP932"); }
+
+// A folder with a copy of the filter and a list.
+struct filter_folder {
+    testing::temp_dir dir;
+    fs::path program;
+    explicit filter_folder(const std::string& list) {
+        program = dir / "ngscreen";
+        fs::copy_file(testing::filter_binary(), program);
+        write_file(dir / "NGWORD.txt", list);
+    }
+    int run(const std::vector<std::string>& args) const {
+        std::vector<std::string> argv{program.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return testing::run_program(program.string(), argv, dir.path()).status;
+    }
+};
+
+const std::string utf8_ng = "Subject: =?UTF-8?B?" + base64_encode("ご案内") +
+                            "?=\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: base64\n\n" +
+                            base64_encode("未承諾広告のお知らせ") + "\n";
+const std::string utf8_clean = "Subject: =?utf-8?q?=E3=81=94=E6=A1=88=E5=86=85?=\nContent-Type: text/html; "
+                               "charset=utf-8\n\n<p>&#x4F1A;&#35696;&nbsp;" "\xE3\x81\xAE" "</p>\n";
+
+TEST(FullMime, TheOptionOnTheCommandLine) {
+    filter_folder f(sjis("未承諾広告") + "\n");
+    write_file(f.dir / "ng.eml", utf8_ng);
+    write_file(f.dir / "clean.eml", utf8_clean);
+    write_file(f.dir / "--full-mime", utf8_clean);
+    const std::string ng = (f.dir / "ng.eml").string(), clean = (f.dir / "clean.eml").string();
+    struct row {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+    };
+    const row rows[] = {
+        {"NG word in UTF-8 base64 found", {"--full-mime", ng}, 0},
+        {"clean UTF-8 HTML accepted", {"--full-mime", clean}, 1},
+        {"without the option UTF-8 is no Japanese", {clean}, 0},
+        {"without the option the NG word is not read either", {ng}, 0},
+        // the file named "--full-mime" is the clean UTF-8 message, screened in
+        // the design mode, where it holds no Japanese
+        {"a lone --full-mime is a message path", {"--full-mime"}, 0},
+        {"the option after the path is a wrong argument count", {clean, "--full-mime"}, 1},
+        {"any other first argument is a wrong argument count", {"--other", clean}, 1},
+        {"the option twice", {"--full-mime", "--full-mime", clean}, 1},
+        {"a missing message", {"--full-mime", (f.dir / "none.eml").string()}, 1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(f.run(r.args), r.status);
+    }
+}
+
+// A file named "--full-mime" given alone is screened as a message, in the
+// design mode; without such a file the run cannot screen.
+TEST(FullMime, ALoneOptionNameIsScreenedAsAFile) {
+    filter_folder f("zzz\n");
+    write_file(f.dir / "--full-mime", "Subject: x\nContent-Type: text/plain; charset=ISO-2022-JP\n\n" +
+                                          testing::to_jis("会議") + "\n");
+    EXPECT_EQ(f.run({"--full-mime"}), 1);
+    fs::remove(f.dir / "--full-mime");
+    EXPECT_EQ(f.run({"--full-mime"}), 1) << "no such file: cannot screen";
+}
+
+// Messages of the corpus with no Japanese text in full-MIME mode: English
+// mail in ASCII, Latin-1 and windows-1252 (copied, not converted) and UTF-8
+// English without a character CP932 holds in two bytes.
+const std::set<std::string> no_japanese = {
+    "032", "033", "034", "035", "036", "037", "038", "039", "040", "041",
+    "042", "043", "044", "045", "047", "048", "050",
+};
+// 046 (Russian) and 049 (German with typographic quotes) count as Japanese:
+// Cyrillic and the quotes are double-byte CP932 characters, and any
+// double-byte character out of a conversion counts.
+
+TEST(FullMime, CorpusVerdictsWithACleanList) {
+    const auto corpus = testing::corpus_dir();
+    filter_folder f("no such phrase\n");
+    int messages = 0;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        if (entry.path().extension() != ".eml") continue;
+        const std::string id = entry.path().filename().string().substr(0, 3);
+        SCOPED_TRACE(entry.path().filename().string());
+        EXPECT_EQ(f.run({"--full-mime", entry.path().string()}), no_japanese.count(id) ? 0 : 1);
+        ++messages;
+    }
+    EXPECT_EQ(messages, 50);
+}
+
+TEST(FullMime, EveryLabelledPhraseIsFound) {
+    const auto corpus = testing::corpus_dir();
+    std::ifstream labels(corpus / "labels.tsv");
+    std::string line;
+    std::getline(labels, line);  // column names
+    int rows = 0;
+    while (std::getline(labels, line)) {
+        std::istringstream fields(line);
+        std::string file, part, phrase, phrase_hex;
+        std::getline(fields, file, '\t');
+        std::getline(fields, part, '\t');
+        std::getline(fields, phrase, '\t');
+        std::getline(fields, phrase_hex, '\t');
+        SCOPED_TRACE(file + " " + part + " " + phrase);
+        std::vector<byte> message = testing::to_bytes(testing::read_file(corpus / file));
+        const ng_list list = load_ng_list(testing::to_bytes(testing::from_hex(phrase_hex) + "\n"));
+        const screen_result r =
+            screen_message(message, list, screen_options{.find_first_in_list = true, .full_mime = true});
+        EXPECT_TRUE(r.match.has_value()) << "not found";
+        EXPECT_EQ(r.verdict, verdict_kind::reject);
+        ++rows;
+    }
+    EXPECT_EQ(rows, 120);
+}
+
+#ifdef NGSCREEN_EXPLAIN_BINARY
+TEST(FullMime, ExplainShowsTheModesText) {
+    testing::temp_dir dir;
+    write_file(dir / "m.eml", utf8_ng);
+    write_file(dir / "list.txt", sjis("未承諾広告") + "\n");
+    const std::string explain = NGSCREEN_EXPLAIN_BINARY;
+    const auto text = testing::run_program(explain, {explain, "--full-mime", "--text", (dir / "m.eml").string()}, dir.path());
+    EXPECT_EQ(text.status, 0);
+    EXPECT_NE(text.out.find("Subject: " + sjis("ご案内") + "\n"), std::string::npos) << testing::escaped(text.out);
+    EXPECT_NE(text.out.find(sjis("未承諾広告のお知らせ")), std::string::npos);
+    const auto report = testing::run_program(
+        explain, {explain, "--full-mime", "--list", (dir / "list.txt").string(), (dir / "m.eml").string()}, dir.path());
+    EXPECT_EQ(report.status, 0);
+    EXPECT_NE(report.out.find(": reject"), std::string::npos) << report.out;
+    const auto design = testing::run_program(
+        explain, {explain, "--list", (dir / "list.txt").string(), (dir / "m.eml").string()}, dir.path());
+    EXPECT_NE(design.out.find(": reject"), std::string::npos) << "no Japanese in the design mode";
+    EXPECT_EQ(design.out.find("NG word on"), std::string::npos) << design.out;
+    // The part tree names the charset each text part was converted from.
+    const std::string multi = "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain; "
+                              "charset=\"EUC-JP\"\nContent-Transfer-Encoding: base64\n\n" +
+                              base64_encode("\xA4\xA2") + "\n--b\nContent-Type: text/plain; charset=iso-8859-1\n\n"
+                              "caf\xE9\n--b--\n";
+    write_file(dir / "multi.eml", multi);
+    const auto tree = testing::run_program(explain, {explain, "--full-mime", "--tree", (dir / "multi.eml").string()}, dir.path());
+    EXPECT_EQ(tree.status, 0);
+    EXPECT_NE(tree.out.find("stages: base64,convert,body  appended: 2  converted: euc-jp to CP932\n"), std::string::npos)
+        << tree.out;
+    EXPECT_NE(tree.out.find("charset: iso-8859-1 (kept as it stands)\n"), std::string::npos) << tree.out;
+}
+#endif
+
+}  // namespace
+}  // namespace ngscreen
