@@ -6,11 +6,13 @@
 // Checked on every input: the walk's result equals the screening text's
 // length; the text is never longer than the message (up to its first zero
 // byte); the verdict maps to status 0 or 1; a second run gives the same text and
-// verdict; the text equals the reference walk's, and the verdict and first
+// verdict; the text equals the reference walk's over the message with the
+// carriage returns before line feeds taken out, and the verdict and first
 // word in list order equal one plain search per word.
 #include <cstring>
 
 #include "fuzz_check.h"
+#include "reference/line_ends.h"
 #include "reference/ng_words.h"
 #include "reference/walker.h"
 #include "screen/ng_words.h"
@@ -54,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(r2.text == r.text, "a second run gives another screening text");
     FUZZ_CHECK(r2.verdict == r.verdict && r2.japanese_seen == r.japanese_seen, "a second run gives another verdict");
 
-    const reference::reference_walked walked = reference::reference_walk_message(message_text);
+    const reference::reference_walked walked =
+        reference::reference_walk_message(reference::reference_drop_cr_before_lf(message_text));
     FUZZ_CHECK(fuzz::as_text(r.text) == walked.text, "screening text differs from the reference walk");
     FUZZ_CHECK(r.japanese_seen == walked.japanese_seen, "japanese_seen differs from the reference walk");
 

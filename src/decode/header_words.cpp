@@ -17,6 +17,27 @@ bool begins_word(byte_view s) {
     return starts_with(s, bytes_of(prefix_upper)) || starts_with(s, bytes_of(prefix_lower));
 }
 
+// Where the white space that starts at `pos` ends: a run of spaces, tabs and
+// line feeds in which every line feed is followed by a space or a tab (the
+// fold of a continued header line). Returns `pos` when there is no such run,
+// and also when a line feed in it ends a header line (no space or tab after
+// it): a word on the next field's line is no neighbour.
+std::size_t end_of_fold_space(byte_view header, std::size_t pos) {
+    std::size_t i = pos;
+    while (i < header.size()) {
+        const byte c = header[i];
+        if (c == ' ' || c == '\t') {
+            ++i;
+        } else if (c == '\n') {
+            if (i + 1 >= header.size() || (header[i + 1] != ' ' && header[i + 1] != '\t')) return pos;
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
 // Decodes the encoded text of one word and appends its Shift_JIS text.
 void append_word_text(byte_view encoded, std::vector<byte>& out, bool& japanese_seen) {
     const std::size_t start = out.size();
@@ -71,24 +92,41 @@ std::size_t decode_header_words(byte_view header, std::vector<byte>& out, bool& 
     // Once a search for "?=" from some position has failed, every later
     // prefix lacks a suffix too: remember where that began.
     std::size_t no_suffix_from = npos;
+    // The length of the word at `at` (prefix to suffix), or npos when no word
+    // begins there.
+    const auto word_at = [&](std::size_t at) -> std::size_t {
+        if (!begins_word(header.subspan(at)) || at + prefix_size >= no_suffix_from) return npos;
+        const std::size_t suffix = find_bytes(header.subspan(at + prefix_size), "?=");
+        if (suffix == npos) {
+            no_suffix_from = at + prefix_size;
+            return npos;
+        }
+        return prefix_size + suffix + 2;
+    };
     std::size_t pos = 0;
     while (pos < n) {
         const void* eq = std::memchr(base + pos, '=', n - pos);
         const std::size_t q = eq ? static_cast<std::size_t>(static_cast<const byte*>(eq) - base) : n;
         out.insert(out.end(), base + pos, base + q);
         if (q == n) break;
-        const byte_view rest = header.subspan(q);
-        if (begins_word(rest) && q + prefix_size < no_suffix_from) {
-            const std::size_t suffix = find_bytes(rest.subspan(prefix_size), "?=");
-            if (suffix != npos) {
-                append_word_text(rest.subspan(prefix_size, suffix), out, japanese_seen);
-                pos = q + prefix_size + suffix + 2;
-                continue;
-            }
-            no_suffix_from = q + prefix_size;
+        std::size_t length = word_at(q);
+        if (length == npos) {
+            out.push_back('=');  // not a word: the "=" is plain text
+            pos = q + 1;
+            continue;
         }
-        out.push_back('=');  // not a word: the "=" is plain text
-        pos = q + 1;
+        append_word_text(header.subspan(q + prefix_size, length - prefix_size - 2), out, japanese_seen);
+        pos = q + length;
+        // Folding white space between two words is not text: a subject sent
+        // as several words on continuation lines reads as one.
+        for (;;) {
+            const std::size_t next = end_of_fold_space(header, pos);
+            if (next == pos) break;
+            length = word_at(next);
+            if (length == npos) break;
+            append_word_text(header.subspan(next + prefix_size, length - prefix_size - 2), out, japanese_seen);
+            pos = next + length;
+        }
     }
     return out.size() - before;
 }

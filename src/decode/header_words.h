@@ -6,7 +6,12 @@
 // Encoded word: exactly "=?ISO-2022-JP?B?" or "=?iso-2022-jp?B?", the encoded
 //   text, then the first "?=" after the prefix. Any other charset spelling,
 //   a small "b" and the "Q" encoding are plain bytes. Every byte outside a
-//   word is written unchanged, white space between two words included.
+//   word is written unchanged, except the white space between two adjacent
+//   words: a run of spaces, tabs and line feeds, each line feed followed by
+//   a space or a tab, that stands right after a word and right before the
+//   next word is dropped, so a folded subject reads as one text. Any other
+//   byte between them, or a line feed with no space or tab after it, keeps
+//   the whole gap.
 // A word's text is base64 in which every character is one sextet: "=" is
 //   zero bits, and a character outside the table (a line feed, a space)
 //   repeats the value of the character before it (0 for the first), so a
@@ -18,7 +23,8 @@
 // Japanese text: a converted double-byte character sets `japanese_seen`.
 // Cost: one pass over the header; the search for "?=" never reruns over text
 //   it has passed.
-// Example: "Subject: =?ISO-2022-JP?B?GyRCJCIbKEI=?=\n" -> "Subject: " 0x82 0xA0 "\n".
+// Example: "Subject: =?ISO-2022-JP?B?GyRCJCIbKEI=?=\n" -> "Subject: " 0x82 0xA0 "\n";
+//   the same word twice with "\n " between them -> "Subject: " 0x82 0xA0 0x82 0xA0 "\n".
 #pragma once
 
 #include <vector>

@@ -4,6 +4,7 @@
 // file added, after which the area doubles as needed).
 #include "platform/file_load.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,11 +17,18 @@ namespace {
 
 using file_handle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-std::optional<file_handle> open_for_reading(const std::string& path) {
+std::optional<file_handle> open_for_reading(const std::string& path, load_error* why) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+    if (std::filesystem::is_directory(path, ec)) {
+        if (why) *why = load_error{true, EISDIR};
+        return std::nullopt;
+    }
+    errno = 0;
     file_handle f(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!f) return std::nullopt;
+    if (!f) {
+        if (why) *why = load_error{true, errno};
+        return std::nullopt;
+    }
     // Unbuffered: every read goes straight into the caller's area, and
     // taking the size by seeking reads nothing ahead.
     std::setvbuf(f.get(), nullptr, _IONBF, 0);
@@ -43,6 +51,7 @@ std::size_t seekable_size(std::FILE* f) {
 // with the file's size when that is known.
 template <class Grow>
 std::size_t read_to_end(std::FILE* f, std::size_t expected, Grow grow) {
+    errno = 0;
     std::size_t capacity = expected > 0 ? expected : 64 * 1024;
     byte* data = grow(capacity);
     std::size_t used = 0;
@@ -66,10 +75,17 @@ std::size_t read_to_end(std::FILE* f, std::size_t expected, Grow grow) {
     return used;
 }
 
+// A read that stopped on an error, not at the file's end.
+bool read_failed(std::FILE* f, load_error* why) {
+    if (!std::ferror(f)) return false;
+    if (why) *why = load_error{false, errno};
+    return true;
+}
+
 }  // namespace
 
-std::optional<std::vector<byte>> load_file(const std::string& path) {
-    std::optional<file_handle> f = open_for_reading(path);
+std::optional<std::vector<byte>> load_file(const std::string& path, load_error* why) {
+    std::optional<file_handle> f = open_for_reading(path, why);
     if (!f) return std::nullopt;
     std::vector<byte> bytes;
     const std::size_t used = read_to_end(f->get(), seekable_size(f->get()), [&](std::size_t n) {
@@ -78,12 +94,13 @@ std::optional<std::vector<byte>> load_file(const std::string& path) {
         bytes.resize(n);
         return bytes.data();
     });
+    if (read_failed(f->get(), why)) return std::nullopt;
     bytes.resize(used);
     return bytes;
 }
 
-std::optional<file_bytes> load_file_bytes(const std::string& path) {
-    std::optional<file_handle> f = open_for_reading(path);
+std::optional<file_bytes> load_file_bytes(const std::string& path, load_error* why) {
+    std::optional<file_handle> f = open_for_reading(path, why);
     if (!f) return std::nullopt;
     std::unique_ptr<byte[]> data;
     std::size_t held = 0;
@@ -96,6 +113,7 @@ std::optional<file_bytes> load_file_bytes(const std::string& path) {
         held = n;
         return data.get();
     });
+    if (read_failed(f->get(), why)) return std::nullopt;
     return file_bytes(std::move(data), used);
 }
 

@@ -1,7 +1,9 @@
 // file_load.h — reading a whole file into memory, as its bytes are stored.
 // A path that cannot be opened for reading, or that names a folder, gives
-// nothing. A file that cannot seek (a pipe, /dev/stdin) is read to its end.
-// A read that stops early keeps what it got: the text ends there. A file
+// nothing; so does a read that fails (an input/output error). When `why` is
+// given it then says which step failed and the system's error number
+// (EISDIR for a folder). A file that cannot seek (a pipe, /dev/stdin) is read to its end.
+// A read that meets the end early (the file shrank) keeps what it got. A file
 // that grows while it is read is read to its new end.
 // Memory that cannot be had throws std::bad_alloc.
 // Cost: a file whose size is known is read by one fread straight into an
@@ -22,7 +24,13 @@
 
 namespace ngscreen {
 
-std::optional<std::vector<byte>> load_file(const std::string& path);
+// Why a file gave nothing: `opening` or reading failed, with errno's value.
+struct load_error {
+    bool opening = true;
+    int code = 0;
+};
+
+std::optional<std::vector<byte>> load_file(const std::string& path, load_error* why = nullptr);
 
 // A file's bytes, each one of them written by the read.
 class file_bytes {
@@ -38,6 +46,6 @@ private:
     std::size_t size_ = 0;
 };
 
-std::optional<file_bytes> load_file_bytes(const std::string& path);
+std::optional<file_bytes> load_file_bytes(const std::string& path, load_error* why = nullptr);
 
 }  // namespace ngscreen

@@ -9,17 +9,24 @@
 namespace ngscreen {
 
 std::vector<byte_view> parse_ng_words(byte_view list_text) {
+    const std::size_t file_size = list_text.size();
     list_text = cut_at_zero(list_text);
+    const bool ended_by_zero = list_text.size() < file_size;
     // One word a line at most: room for all of them at once, in large pages
     // for a long list (100,000 words take 1.6 MB of views).
     std::vector<byte_view> words;
-    const std::size_t lines = static_cast<std::size_t>(std::count(list_text.begin(), list_text.end(), byte('\n')));
+    const std::size_t lines = static_cast<std::size_t>(std::count(list_text.begin(), list_text.end(), byte('\n'))) + 1;
     words.reserve(large_area_size(lines * sizeof(byte_view)) / sizeof(byte_view));
     advise_large_pages(words.data(), words.capacity() * sizeof(byte_view));
     std::size_t cursor = 0;
     while (cursor < list_text.size()) {
         const void* lf = std::memchr(list_text.data() + cursor, '\n', list_text.size() - cursor);
-        if (!lf) break;  // the last line has no line end: not used
+        if (!lf) {
+            // The last line has no line end (an editor saved it so): it is
+            // a word like the others, unless a zero byte cut the line short.
+            if (!ended_by_zero) words.push_back(list_text.subspan(cursor));
+            break;
+        }
         const std::size_t nl = static_cast<std::size_t>(static_cast<const byte*>(lf) - list_text.data());
         // "\r\n" ends the line at its "\r": only the CR right before the LF.
         const bool crlf = nl > cursor && list_text[nl - 1] == '\r';

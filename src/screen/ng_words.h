@@ -5,9 +5,11 @@
 //     of the word ("a\rb\n" gives the three bytes a CR b; "a\r\r\n" gives a CR);
 //   the word is the line's bytes exactly: spaces, case and a byte-order mark
 //     all count; Japanese words are written in Shift_JIS;
-//   a last line without a line end is not used ("a\nb" gives only "a");
-//   the first empty line ends the list ("a\n\nb\n" gives only "a");
-//   a zero byte ends the list text ("a\nb\0c\n" gives only "a");
+//   a last line without a line end is a word too ("a\nb" gives "a" and "b";
+//     "b\r" with no line feed after it gives "b" and a CR);
+//   the first empty line ends the list ("a\n\nb\n" and "a\n\nb" give only "a");
+//   a zero byte ends the list text, and the line in which it stands is not
+//     used ("a\nb\0c\n" and "a\nb\0" give only "a");
 //   a word may have any length.
 // Verdict (verdict.h): reject when any word occurs in the screening text;
 //   otherwise accept when Japanese text was converted, reject when none was.

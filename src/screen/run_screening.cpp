@@ -1,24 +1,96 @@
 // run_screening.cpp — the driver: arguments, list, message, walk, verdict.
 #include "screen/run_screening.h"
 
-#include "screen/exit_status.h"
+#include <cstdio>
+#include <string_view>
+#include <system_error>
+
 #include "platform/file_load.h"
 #include "platform/lead_byte.h"
 #include "platform/program_path.h"
+#include "screen/exit_status.h"
 #include "screen/screen.h"
+
+#ifndef NGSCREEN_VERSION_TEXT
+#define NGSCREEN_VERSION_TEXT "unknown"
+#endif
 
 namespace ngscreen {
 
-int run_screening(int argc, const char* const* argv) {
-    if (argc != 2 || argv[1] == nullptr) return exit_cannot_screen;
+namespace {
+
+constexpr std::string_view program_name = "ngscreen";
+
+constexpr std::string_view usage_text =
+    "Usage: ngscreen MESSAGE-FILE\n"
+    "\n"
+    "Screens one stored mail message against the NG-word list NGWORD.txt,\n"
+    "which is looked up in the folder of the program's own path as it was\n"
+    "started (in the current folder when started under a bare name).\n"
+    "It answers by its exit status alone and prints nothing while screening.\n"
+    "\n"
+    "Exit status:\n"
+    "  0   reject: an NG word occurs, or no ISO-2022-JP text was converted\n"
+    "  1   accept; also a run that cannot screen (one line on standard error)\n"
+    "  2   --help or --version answered; nothing was screened\n"
+    "  75  memory could not be had; try again later\n";
+
+// A path as the complaint shows it: control bytes as \xHH, so that a path
+// holding a line feed cannot split the one line a log receives.
+std::string shown_path(std::string_view path) {
+    std::string shown;
+    for (const char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c));
+            shown += hex;
+        } else {
+            shown += ch;
+        }
+    }
+    return shown;
+}
+
+run_outcome cannot_screen(std::string_view what, std::string_view path, const load_error& why) {
+    run_outcome r;
+    r.status = exit_cannot_screen;
+    r.complaint = std::string(program_name) + ": cannot " + (why.opening ? "open" : "read") + " " +
+                  std::string(what) + " " + shown_path(path) + ": " +
+                  std::generic_category().message(why.code) + "\n";
+    return r;
+}
+
+}  // namespace
+
+run_outcome run_screening(int argc, const char* const* argv) {
+    if (argc != 2 || argv[1] == nullptr) {
+        run_outcome r;
+        r.status = exit_cannot_screen;
+        r.complaint = std::string(program_name) + ": expected one argument, the message file's path, got " +
+                      std::to_string(argc > 0 ? argc - 1 : 0) + " (see ngscreen --help)\n";
+        return r;
+    }
+    const std::string_view argument = argv[1];
+    if (argument == "--help" || argument == "--version") {
+        run_outcome r;
+        r.status = exit_not_screened;
+        r.output = argument == "--help" ? std::string(usage_text)
+                                        : std::string(program_name) + " " + NGSCREEN_VERSION_TEXT + "\n";
+        return r;
+    }
     const char* self = argv[0] ? argv[0] : "";
-    std::optional<std::vector<byte>> list_text = load_file(ng_list_path(self, is_system_lead_byte));
-    if (!list_text) return exit_cannot_screen;
+    const std::string list_path = ng_list_path(self, is_system_lead_byte);
+    load_error why;
+    std::optional<std::vector<byte>> list_text = load_file(list_path, &why);
+    if (!list_text) return cannot_screen("the word list", list_path, why);
     const ng_list list = load_ng_list(std::move(*list_text));
     // The message is scratch for the walk: its area is never cleared first.
-    std::optional<file_bytes> message = load_file_bytes(argv[1]);
-    if (!message) return exit_cannot_screen;
-    return exit_status_of(screen_message(message->bytes(), list).verdict);
+    std::optional<file_bytes> message = load_file_bytes(argv[1], &why);
+    if (!message) return cannot_screen("the message", argument, why);
+    run_outcome r;
+    r.status = exit_status_of(screen_message(message->bytes(), list).verdict);
+    return r;
 }
 
 }  // namespace ngscreen

@@ -2,11 +2,16 @@
 #include "screen/screen.h"
 
 #include "platform/large_pages.h"
+#include "transform/line_ends.h"
 
 namespace ngscreen {
 
 screen_result screen_message(std::span<byte> message, const ng_list& list, const screen_options& options) {
     screen_result result;
+    // A message stored with CRLF line ends is screened as the same message
+    // with LF line ends: the walk splits header and body, parts and soft
+    // line breaks at line feeds alone.
+    message = message.first(drop_cr_before_lf(message));
     // The walk never appends more bytes than the message holds.
     result.text.reserve(large_area_size(message.size() + 1));
     advise_large_pages(result.text.data(), result.text.capacity());

@@ -3,7 +3,9 @@
 // never disagree. Nothing is kept between calls: one process may screen any
 // number of messages, from any number of threads.
 // In: the message's bytes (read up to the first zero byte); they are used as
-//   scratch by the walk and come back changed.
+//   scratch by the walk and come back changed. Every carriage return directly
+//   before a line feed is removed first (transform/line_ends.h), so a message
+//   stored with CRLF line ends gives the same screening text as with LF.
 // Out: the screening text, the verdict (verdict.h), whether Japanese
 //   text was converted, the number of bytes the walk appended (always the
 //   screening text's length), and on request the first matching word of the

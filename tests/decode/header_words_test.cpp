@@ -45,8 +45,6 @@ TEST(HeaderWords, RendersTable) {
         {"empty", "", "", false},
         {"no words", "Subject: hello\nFrom: a@b\n\n", "Subject: hello\nFrom: a@b\n\n", false},
         {"one word", "Subject: " + a_word + "\n", "Subject: " + a_sjis + "\n", true},
-        {"folded pair keeps the white space", "Subject: " + a_word + "\n " + a_word + "\n",
-         "Subject: " + a_sjis + "\n " + a_sjis + "\n", true},
         {"lower then upper", "To: " + lower + " x\nSubject: " + a_word + "\n",
          "To: " + a_sjis + " x\nSubject: " + a_sjis + "\n", true},
         {"empty encoded text", "S: =?ISO-2022-JP?B?" "?= x", "S:  x", false},
@@ -76,6 +74,58 @@ TEST(HeaderWords, RendersTable) {
         EXPECT_EQ(escaped(reference::reference_decode_header_words(r.header, reference_seen)), escaped(r.text))
             << "reference";
         EXPECT_EQ(reference_seen, r.seen) << "reference";
+    }
+}
+
+// The white space between two adjacent words: dropped when it is only
+// spaces, tabs and folds (a line feed with a space or tab after it), kept
+// byte for byte otherwise.
+TEST(HeaderWords, SpaceBetweenAdjacentWordsTable) {
+    const std::string lower = "=?iso-2022-jp?B?" + testing::base64_encode("\x1b$B$\"\x1b(B") + "?=";
+    const std::string empty_word = "=?ISO-2022-JP?B?" "?=";
+    const std::string two = a_sjis + a_sjis;
+    const row rows[] = {
+        // dropped
+        {"fold with a space", "S: " + a_word + "\n " + a_word + "\n", "S: " + two + "\n", true},
+        {"fold with a tab", "S: " + a_word + "\n\t" + a_word + "\n", "S: " + two + "\n", true},
+        {"one space", "S: " + a_word + " " + a_word + "\n", "S: " + two + "\n", true},
+        {"spaces and tabs", "S: " + a_word + " \t  " + a_word + "\n", "S: " + two + "\n", true},
+        {"trailing space, fold, several spaces", "S: " + a_word + " \n   " + a_word + "\n", "S: " + two + "\n", true},
+        {"fold inside a fold's white space", "S: " + a_word + "\n \n\t" + a_word + "\n", "S: " + two + "\n", true},
+        {"three words on three lines", "S: " + a_word + "\n " + lower + "\n " + a_word + "\n",
+         "S: " + a_sjis + a_sjis + a_sjis + "\n", true},
+        {"lower and upper prefix", "S: " + lower + "\n " + a_word + "\n", "S: " + two + "\n", true},
+        {"an empty word is still a word", "S: " + a_word + " " + empty_word + " " + a_word + "\n",
+         "S: " + two + "\n", true},
+        // kept
+        {"no white space at all", "S: " + a_word + a_word + "\n", "S: " + two + "\n", true},
+        {"other text between", "S: " + a_word + " x " + a_word + "\n", "S: " + a_sjis + " x " + a_sjis + "\n", true},
+        {"line feed ends the field", "S: " + a_word + "\nT: " + a_word + "\n",
+         "S: " + a_sjis + "\nT: " + a_sjis + "\n", true},
+        {"line feed right before the word", "S: " + a_word + " \n" + a_word + "\n",
+         "S: " + a_sjis + " \n" + a_sjis + "\n", true},
+        {"blank line between", "S: " + a_word + "\n\n " + a_word, "S: " + a_sjis + "\n\n " + a_sjis, true},
+        {"carriage return in the run", "S: " + a_word + "\r\n " + a_word + "\n",
+         "S: " + a_sjis + "\r\n " + a_sjis + "\n", true},
+        {"white space before plain text", "S: " + a_word + "\n x\n", "S: " + a_sjis + "\n x\n", true},
+        {"white space before a word of another charset", "S: " + a_word + " =?UTF-8?B?44GC?=\n",
+         "S: " + a_sjis + " =?UTF-8?B?44GC?=\n", true},
+        {"white space before a prefix with no suffix", "S: " + a_word + "\n =?ISO-2022-JP?B?GyRC\n",
+         "S: " + a_sjis + "\n =?ISO-2022-JP?B?GyRC\n", true},
+        {"plain text before the first word", "S: x\n " + a_word + "\n", "S: x\n " + a_sjis + "\n", true},
+        {"white space after the last word", "S: " + a_word + " \n", "S: " + a_sjis + " \n", true},
+        {"zero byte ends the header inside the run", std::string("S: ") + a_word + " " + '\0' + a_word,
+         "S: " + a_sjis + " ", true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.header));
+        const rendered got = render(r.header);
+        EXPECT_EQ(escaped(got.text), escaped(r.text));
+        EXPECT_EQ(got.count, got.text.size());
+        EXPECT_EQ(got.seen, r.seen);
+        bool reference_seen = false;
+        EXPECT_EQ(escaped(reference::reference_decode_header_words(r.header, reference_seen)), escaped(r.text))
+            << "reference";
     }
 }
 

@@ -311,12 +311,21 @@ check_deliveries() {
     if [ "$mode" = procmail ] && [ -e "$work/spool" ]; then
         fail "procmail fell back to the spool file"
     fi
+    # A filter that screens says nothing: no line of its own in the agent's
+    # log or on the agent's standard error.
+    if grep -q '^ngscreen:' "$work/agent.out" "$work/agent.log" 2>/dev/null; then
+        fail "screening runs wrote to standard error"
+    fi
     [ "$failures" -eq 0 ] || show_state
 
     # A filter that cannot screen (its list is gone) exits 1: mail goes to the
-    # inbox, never lost and never junked.
+    # inbox, never lost and never junked, and the filter's one line on
+    # standard error says why where the administrator looks: procmail writes
+    # it into its LOGFILE, maildrop passes it on its own standard error (to
+    # the mail system's log).
     fresh_maildir
     : >"$work/agent.out"
+    rm -f "$work/agent.log"
     mv "$dir/NGWORD.txt" "$dir/NGWORD.txt.away"
     for name in english.eml ng-word-subject.eml; do
         deliver "$work/messages/$name"
@@ -325,6 +334,11 @@ check_deliveries() {
         [ "$got" = "inbox " ] || fail "no list, $name: found in [${got% }], want exactly one copy in inbox"
     done
     mv "$dir/NGWORD.txt.away" "$dir/NGWORD.txt"
+    local said=$work/agent.out
+    [ "$mode" = procmail ] && said=$work/agent.log
+    local line="ngscreen: cannot open the word list $dir/NGWORD.txt: No such file or directory"
+    got=$(grep -c -x -F "$line" "$said" 2>/dev/null)
+    [ "$got" = 2 ] || { fail "no list: want the line [$line] once per message in $said, found it ${got:-0} times"; show_state; }
 
     # maildrop with no Junk folder yet: a rejected message stays queued (75)
     # rather than going into a mailbox file of the folder's name.

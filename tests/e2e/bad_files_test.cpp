@@ -86,15 +86,19 @@ struct row {
     std::string message_text;  // the file's bytes, or what the FIFO or stdin sends
     int status;
     bool message_opened;  // checked for a FIFO message only
+    std::string err = "";  // standard error: one line when the run cannot screen
 };
 
 TEST(BadFiles, StatusTable) {
     using namespace std::string_literals;
     const row rows[] = {
         // messages that are not regular files
-        {"folder as message", list_kind::file, ng_list, message_kind::folder, "", 1, false},
-        {"missing message", list_kind::file, ng_list, message_kind::missing, "", 1, false},
-        {"empty path", list_kind::file, ng_list, message_kind::empty_path, "", 1, false},
+        {"folder as message", list_kind::file, ng_list, message_kind::folder, "", 1, false,
+         "ngscreen: cannot open the message MESSAGE: Is a directory\n"},
+        {"missing message", list_kind::file, ng_list, message_kind::missing, "", 1, false,
+         "ngscreen: cannot open the message MESSAGE: No such file or directory\n"},
+        {"empty path", list_kind::file, ng_list, message_kind::empty_path, "", 1, false,
+         "ngscreen: cannot open the message : No such file or directory\n"},
         {"empty message: no Japanese text", list_kind::file, ng_list, message_kind::file, "", 0, false},
         {"/dev/null: empty", list_kind::file, ng_list, message_kind::dev_null, "", 0, false},
         {"fifo, clean Japanese", list_kind::file, ng_list, message_kind::fifo, clean_message, 1, true},
@@ -114,9 +118,13 @@ TEST(BadFiles, StatusTable) {
         {"list only \"\\r\\n\": no word", list_kind::file, "\r\n", message_kind::file, ng_message, 1, false},
         {"list only \"\\r\\n\", no Japanese", list_kind::file, "\r\n", message_kind::file, "Subject: x\n\nhi\n", 0,
          false},
-        {"list word without line end: no word", list_kind::file, ng_word, message_kind::file, ng_message, 1, false},
-        {"folder named NGWORD.txt", list_kind::folder, "", message_kind::fifo, ng_message, 1, false},
-        {"missing list", list_kind::missing, "", message_kind::fifo, ng_message, 1, false},
+        {"list word without line end is a word", list_kind::file, ng_word, message_kind::file, ng_message, 0, false},
+        {"list word without line end behind a zero byte", list_kind::file, "zzz\n" + ng_word + '\0',
+         message_kind::file, ng_message, 1, false},
+        {"folder named NGWORD.txt", list_kind::folder, "", message_kind::fifo, ng_message, 1, false,
+         "ngscreen: cannot open the word list LIST: Is a directory\n"},
+        {"missing list", list_kind::missing, "", message_kind::fifo, ng_message, 1, false,
+         "ngscreen: cannot open the word list LIST: No such file or directory\n"},
         {"list on /dev/null: empty list", list_kind::dev_null, "", message_kind::file, ng_message, 1, false},
         {"list from a fifo", list_kind::fifo, ng_list, message_kind::file, ng_message, 0, false},
         {"list fifo closed empty", list_kind::fifo, "", message_kind::file, ng_message, 1, false},
@@ -165,8 +173,11 @@ TEST(BadFiles, StatusTable) {
         const testing::run_result result =
             testing::run_program(program.string(), {program.string(), message_path}, dir / "cwd", stdin_path);
         EXPECT_EQ(result.status, r.status);
-        EXPECT_EQ(result.out, "") << "the filter never prints";
-        EXPECT_EQ(result.err, "") << "the filter never prints";
+        EXPECT_EQ(result.out, "") << "the filter never prints on standard output";
+        std::string err = r.err;  // the row's names for the paths of this run
+        if (const std::size_t at = err.find("MESSAGE"); at != std::string::npos) err.replace(at, 7, message_path);
+        if (const std::size_t at = err.find("LIST"); at != std::string::npos) err.replace(at, 4, list.string());
+        EXPECT_EQ(result.err, err);
         if (message_writer) {
             EXPECT_EQ(message_writer->stop_and_report(), r.message_opened) << "message opened";
         }

@@ -9,6 +9,9 @@
 #include <sstream>
 
 #include "support/test_support.h"
+#ifdef NGSCREEN_EXPLAIN_BINARY
+#include "e2e/explain_support.h"
+#endif
 
 namespace ngscreen {
 namespace {
@@ -24,14 +27,16 @@ const std::set<std::string> accepted_clean = {
 // Labelled phrases the walk does not reach, each for a reason of the mail's
 // own shape.
 const std::set<std::pair<std::string, std::string>> phrases_not_reached = {
-    // CRLF line ends: a sub-part has no blank line, so its body is empty
-    {"014", "アイテムの買"},
     // the message is multipart/report, a type the walk gives its header only
-    {"021", "ディレクトリ"},
     {"024", "products"},
-    // CRLF folding: the two encoded words keep the line break between them
-    {"026", "テストテスト"},
 };
+
+std::string without_cr_before_lf(const std::string& bytes) {
+    std::string lf;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf += bytes[i];
+    return lf;
+}
 
 int run_with_list(const fs::path& program, const fs::path& dir, const std::string& list, const fs::path& message) {
     testing::write_file(dir / "NGWORD.txt", list);
@@ -78,6 +83,33 @@ TEST(Corpus, LabelledPhrasesAreFound) {
         EXPECT_EQ(run_with_list(program, dir.path(), testing::from_hex(phrase_hex) + "\n", corpus / file), expected);
     }
 }
+
+#ifdef NGSCREEN_EXPLAIN_BINARY
+// A message stored with CRLF line ends is screened as its LF form: the
+// screening text is the same, byte for byte, and so is every verdict.
+TEST(Corpus, CrlfMessagesScreenLikeTheirLfForms) {
+    const auto corpus = testing::corpus_dir();
+    testing::temp_dir dir;
+    testing::write_file(dir / "NGWORD.txt", "no such phrase\n");
+    int messages = 0;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        const std::string bytes = testing::read_file(entry.path());
+        if (entry.path().extension() != ".eml" || bytes.find("\r\n") == std::string::npos) continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        testing::write_file(dir / "lf.eml", without_cr_before_lf(bytes));
+        const testing::run_result crlf_text = testing::run_explain(
+            {"--list", (dir / "NGWORD.txt").string(), "--text", entry.path().string()}, dir.path());
+        const testing::run_result lf_text =
+            testing::run_explain({"--list", (dir / "NGWORD.txt").string(), "--text", "lf.eml"}, dir.path());
+        EXPECT_EQ(crlf_text.status, 0) << crlf_text.err;
+        EXPECT_FALSE(crlf_text.out.empty());
+        EXPECT_EQ(testing::escaped(crlf_text.out), testing::escaped(lf_text.out));
+        ++messages;
+    }
+    // 012, 013, 014, 026, 027, 028 and 035 at least
+    EXPECT_GE(messages, 7);
+}
+#endif
 
 }  // namespace
 }  // namespace ngscreen

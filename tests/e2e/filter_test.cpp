@@ -1,10 +1,13 @@
 // End-to-end tests of the ngscreen program: every exit status of the run,
-// where the list is looked up (program folder, bare name, drive designator,
-// a Shift_JIS trail byte 0x5C, over-long folders), standard input, and
-// memory exhaustion. Each test copies the real binary into a fresh folder.
+// the one line on standard error of a run that cannot screen, --help and
+// --version, where the list is looked up (program folder, bare name, drive
+// designator, a Shift_JIS trail byte 0x5C, over-long folders), standard
+// input, and memory exhaustion. Each test copies the real binary into a fresh folder.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+
+#include <cstdio>
 
 #include "support/test_support.h"
 
@@ -38,10 +41,16 @@ struct filter_folder {
         write_file(dir / "ng.eml", ng_message);
         write_file(dir / "english.eml", english_message);
     }
+    // The status; standard output stays empty, and standard error too
+    // unless the run could not screen (then one line, checked by the tables).
     int run(const std::vector<std::string>& argv, const fs::path& cwd) const {
         const testing::run_result r = run_program(program.string(), argv, cwd);
-        EXPECT_EQ(r.out, "") << "the filter never prints";
-        EXPECT_EQ(r.err, "") << "the filter never prints";
+        EXPECT_EQ(r.out, "") << "the filter prints nothing on standard output";
+        if (!r.err.empty()) {
+            EXPECT_EQ(r.status, 1) << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+            EXPECT_EQ(r.err.rfind("ngscreen: ", 0), 0u) << r.err;
+        }
         return r.status;
     }
     int run(const std::vector<std::string>& argv) const { return run(argv, dir.path()); }
@@ -51,28 +60,95 @@ struct status_row {
     const char* name;
     std::vector<std::string> args;  // after argv[0]
     int status;
+    std::string err;  // standard error, byte for byte
 };
 
+// Every run that screens is silent; every run that cannot screen gives
+// status 1 and says why in exactly one line on standard error.
 TEST(Filter, ExitStatusTable) {
     const filter_folder f;
     const std::string self = f.program.string();
+    const std::string usage = "ngscreen: expected one argument, the message file's path, got ";
     const status_row rows[] = {
-        {"ng word", {"ng.eml"}, 0},
-        {"clean japanese", {"clean.eml"}, 1},
-        {"no japanese text", {"english.eml"}, 0},
-        {"no argument", {}, 1},
-        {"two arguments, the first with an ng word", {"ng.eml", "clean.eml"}, 1},
-        {"empty argument", {""}, 1},
-        {"missing message", {"nowhere.eml"}, 1},
-        {"folder as message", {"bin"}, 1},
-        {"absolute message path", {(f.dir / "ng.eml").string()}, 0},
+        // screening runs
+        {"ng word", {"ng.eml"}, 0, ""},
+        {"clean japanese", {"clean.eml"}, 1, ""},
+        {"no japanese text", {"english.eml"}, 0, ""},
+        {"absolute message path", {(f.dir / "ng.eml").string()}, 0, ""},
+        // runs that cannot screen
+        {"no argument", {}, 1, usage + "0 (see ngscreen --help)\n"},
+        {"two arguments, the first with an ng word", {"ng.eml", "clean.eml"}, 1,
+         usage + "2 (see ngscreen --help)\n"},
+        {"help with another argument", {"--help", "ng.eml"}, 1, usage + "2 (see ngscreen --help)\n"},
+        {"empty argument", {""}, 1, "ngscreen: cannot open the message : No such file or directory\n"},
+        {"missing message", {"nowhere.eml"}, 1,
+         "ngscreen: cannot open the message nowhere.eml: No such file or directory\n"},
+        {"folder as message", {"bin"}, 1, "ngscreen: cannot open the message bin: Is a directory\n"},
+        {"line feed in the path", {"a\nb.eml"}, 1,
+         "ngscreen: cannot open the message a\\x0Ab.eml: No such file or directory\n"},
+        // a one-letter option is a message path as any other argument
+        {"-h is a path", {"-h"}, 1, "ngscreen: cannot open the message -h: No such file or directory\n"},
     };
     for (const status_row& r : rows) {
         SCOPED_TRACE(r.name);
         std::vector<std::string> argv = {self};
         argv.insert(argv.end(), r.args.begin(), r.args.end());
-        EXPECT_EQ(f.run(argv), r.status);
+        const testing::run_result got = run_program(f.program.string(), argv, f.dir.path());
+        EXPECT_EQ(got.status, r.status);
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(got.err, r.err);
     }
+}
+
+TEST(Filter, ListThatCannotBeReadSaysWhy) {
+    const filter_folder f(false);
+    const std::string list = (f.dir / "bin" / "NGWORD.txt").string();
+    const struct {
+        const char* name;
+        std::string err;
+    } rows[] = {
+        {"missing", "ngscreen: cannot open the word list " + list + ": No such file or directory\n"},
+        {"folder", "ngscreen: cannot open the word list " + list + ": Is a directory\n"},
+        {"no permission", "ngscreen: cannot open the word list " + list + ": Permission denied\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (std::string(r.name) == "folder") fs::create_directory(list);
+        if (std::string(r.name) == "no permission") {
+            fs::remove(list);
+            write_file(list, ng_list);
+            fs::permissions(list, fs::perms::none);
+            if (std::FILE* probe = std::fopen(list.c_str(), "rb")) {  // running as root: every file opens
+                std::fclose(probe);
+                continue;
+            }
+        }
+        // The message is never opened, so even a missing one gives this line.
+        for (const char* message : {"ng.eml", "nowhere.eml"}) {
+            const testing::run_result got = run_program(f.program.string(), {f.program.string(), message}, f.dir.path());
+            EXPECT_EQ(got.status, 1);
+            EXPECT_EQ(got.out, "");
+            EXPECT_EQ(got.err, r.err);
+        }
+    }
+}
+
+TEST(Filter, HelpAndVersionGoToStandardOutputWithStatusTwo) {
+    const filter_folder f(false);  // no list needed to answer them
+    const testing::run_result help = run_program(f.program.string(), {f.program.string(), "--help"}, f.dir.path());
+    EXPECT_EQ(help.status, 2);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: ngscreen MESSAGE-FILE\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("  2   --help or --version answered"), std::string::npos) << help.out;
+    const testing::run_result version =
+        run_program(f.program.string(), {f.program.string(), "--version"}, f.dir.path());
+    EXPECT_EQ(version.status, 2);
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.out, "ngscreen 1.0.0\n");
+    // A message file named like the option is screened through another path.
+    write_file(f.dir / "--help", ng_message);
+    write_file(f.dir / "bin" / "NGWORD.txt", ng_list);
+    EXPECT_EQ(f.run({f.program.string(), "./--help"}), 0);
 }
 
 TEST(Filter, MissingListGivesOneWhateverTheMessage) {

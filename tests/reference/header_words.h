@@ -5,7 +5,9 @@
 // character of its text is a sextet, one outside the table repeating the
 // value before it (0 for the first); the packed bytes up to their first zero
 // byte are converted from ISO-2022-JP and the result up to its first zero
-// byte is written. Every other byte is copied.
+// byte is written. Every other byte is copied, except that the white space
+// between two words (spaces, tabs and line feeds, each line feed followed by
+// a space or tab) is taken out again when the second word is found.
 // Cost: the "?=" is searched afresh from every prefix (quadratic on a header
 // of prefixes alone). Tests only.
 // Example: "S: =?ISO-2022-JP?B?GyRCJCIbKEI=?=" -> "S: " 82 A0.

@@ -14,7 +14,11 @@ std::vector<std::string> reference_parse_ng_words(std::string_view list_text) {
     std::size_t cursor = 0;
     for (;;) {
         const std::size_t lf = list.find('\n', cursor);
-        if (lf == std::string_view::npos) break;
+        if (lf == std::string_view::npos) {
+            // The last line needs no line end, unless a zero byte cut it short.
+            if (cursor < list.size() && list.size() == list_text.size()) words.emplace_back(list.substr(cursor));
+            break;
+        }
         const std::size_t crlf = list.find("\r\n", cursor);
         const std::size_t end = std::min(lf, crlf);
         if (end == cursor) break;

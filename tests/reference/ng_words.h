@@ -2,7 +2,8 @@
 // and of the word matcher's answer (screen/word_matcher.h).
 // reference_parse_ng_words: the list text up to its first zero byte, line by
 //   line: a line ends at "\n" or "\r\n", whichever comes first; the list ends
-//   at its first empty line, and a last line without a line end is not read.
+//   at its first empty line; a last line without a line end is a word too,
+//   unless a zero byte ended the list text.
 // reference_first_in_list_order: the first word of the list that occurs in
 //   the text, with the offset of its first occurrence; nothing when none
 //   occurs. Empty words are never searched.

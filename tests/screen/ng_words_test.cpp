@@ -1,5 +1,5 @@
 // Tests src/screen/ng_words.cpp: the list format (line ends, carriage
-// returns inside words, the unused last line, the empty line and the zero
+// returns inside words, the last line without a line end, the empty line and the zero
 // byte that end the list) and the verdict table.
 #include <gtest/gtest.h>
 
@@ -35,8 +35,17 @@ TEST(NgList, FormatTable) {
         {"lf lines", "ab\ncd\n", {"ab", "cd"}},
         {"crlf lines", "ab\r\ncd\r\n", {"ab", "cd"}},
         {"mixed line ends", "ab\r\ncd\nef\r\n", {"ab", "cd", "ef"}},
-        {"last line without line end unused", "ab\ncd", {"ab"}},
-        {"only line without line end", "ab", {}},
+        // the last line needs no line end
+        {"last line without line end is a word", "ab\ncd", {"ab", "cd"}},
+        {"only line without line end", "ab", {"ab"}},
+        {"crlf lines, last without line end", "ab\r\ncd", {"ab", "cd"}},
+        {"last line ends in a lone carriage return", "ab\ncd\r", {"ab", "cd\r"}},
+        {"last line a lone carriage return", "ab\n\r", {"ab", "\r"}},
+        {"empty line before the last line", "ab\n\ncd", {"ab"}},
+        {"only an empty line then a word", "\ncd", {}},
+        {"zero byte in the last line", "ab\ncd\0"s, {"ab"}},
+        {"zero byte in the last line, text after it", "ab\nc\0d"s, {"ab"}},
+        {"zero byte in an earlier line, no final line end", "ab\0\ncd"s, {}},
         {"empty file", "", {}},
         {"empty line ends the list", "ab\n\ncd\n", {"ab"}},
         {"empty crlf line ends the list", "ab\r\n\r\ncd\r\n", {"ab"}},
@@ -75,7 +84,9 @@ TEST(NgVerdict, Table) {
         {"case counts", "Spam\n", "spam", true, accept},
         {"empty list rests on japanese", "", "spam", true, accept},
         {"empty list, no japanese", "", "spam", false, reject},
-        {"unused last line", "x\nspam", "spam", true, accept},
+        {"last line without line end found", "x\nspam", "spam", true, reject},
+        {"last line after the empty line unused", "x\n\nspam", "spam", true, accept},
+        {"last line with a zero byte unused", std::string("x\nspam\0", 7), "spam", true, accept},
         {"word after the empty line unused", "x\n\nspam\n", "spam", true, accept},
         {"crlf word found", "spam\r\n", "spam", true, reject},
         {"carriage return word not found", "sp\ram\n", "spam", true, accept},

@@ -169,7 +169,18 @@ zexamples=$(zpath "$ex")
 # Runs the Wine loader in UNIX_CWD (a folder under drive_c is C:\... there)
 # with the environment extended by VAR=VALUE and by the current code page
 # setting, and checks the exit status and that stdout and stderr stay empty.
+# expect_says NAME STATUS UNIX_CWD LINE [VAR=VALUE...] -- WINE_ARGUMENTS...
+# The same for a run that cannot screen: standard error is LINE, one line
+# (the console's text mode ends it with CR LF).
 code_page_env=()
+want_err=
+expect_says() {
+    local name=$1 want=$2 cwd=$3
+    want_err=$4
+    shift 4
+    expect "$name" "$want" "$cwd" "$@"
+    want_err=
+}
 expect() {
     local name=$1 want=$2 cwd=$3; shift 3
     local extra=()
@@ -180,11 +191,17 @@ expect() {
     got=$?
     local shown
     shown=$(printf '%q ' "${extra[@]}" "$@")
-    if [ "$got" = "$want" ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
+    local err_ok
+    if [ -n "$want_err" ]; then
+        [ "$(cat "$err")" = "$want_err"$'\r' ] && err_ok=1
+    else
+        [ ! -s "$err" ] && err_ok=1
+    fi
+    if [ "$got" = "$want" ] && [ ! -s "$out" ] && [ -n "$err_ok" ]; then
         pass "$name$code_page_tag"
     else
         fail "$name$code_page_tag" "run:      (cd $cwd; wine $shown)" \
-            "expected: exit $want, no output" "got:      exit $got" \
+            "expected: exit $want, no output${want_err:+, stderr $want_err}" "got:      exit $got" \
             "stdout:   $(head -c 300 "$out" | od -An -c | tr -s ' \n' ' ')" \
             "stderr:   $(head -c 300 "$err" | od -An -c | tr -s ' \n' ' ')"
     fi
@@ -196,11 +213,13 @@ run_common_cases() {
 
     # Exit status: the list is examples/NGWORD.txt beside C:\ngs\app\ngscreen.exe.
     # name                       status cwd          program and arguments
-    expect no_argument               1 "$work" -- "$W\\app\\ngscreen.exe"
-    expect two_arguments             1 "$work" -- "$W\\app\\ngscreen.exe" "$W\\msg\\ng-word-japanese.eml" "$W\\msg\\ng-word-japanese.eml"
-    expect list_missing              1 "$work" -- "$W\\nolist\\ngscreen.exe" "$W\\msg\\ng-word-japanese.eml"
-    expect message_missing           1 "$work" -- "$W\\app\\ngscreen.exe" "$W\\msg\\absent.eml"
-    expect message_is_a_folder       1 "$work" -- "$W\\app\\ngscreen.exe" "$W\\msg"
+    # A run that cannot screen says why in one line on the console's standard error.
+    local usage="ngscreen: expected one argument, the message file's path, got"
+    expect_says no_argument          1 "$work" "$usage 0 (see ngscreen --help)" -- "$W\\app\\ngscreen.exe"
+    expect_says two_arguments        1 "$work" "$usage 2 (see ngscreen --help)" -- "$W\\app\\ngscreen.exe" "$W\\msg\\ng-word-japanese.eml" "$W\\msg\\ng-word-japanese.eml"
+    expect_says list_missing         1 "$work" "ngscreen: cannot open the word list $W\\nolist\\NGWORD.txt: No such file or directory" -- "$W\\nolist\\ngscreen.exe" "$W\\msg\\ng-word-japanese.eml"
+    expect_says message_missing      1 "$work" "ngscreen: cannot open the message $W\\msg\\absent.eml: No such file or directory" -- "$W\\app\\ngscreen.exe" "$W\\msg\\absent.eml"
+    expect_says message_is_a_folder  1 "$work" "ngscreen: cannot open the message $W\\msg: Is a directory" -- "$W\\app\\ngscreen.exe" "$W\\msg"
     expect ng_word_rejected          0 "$work" -- "$W\\app\\ngscreen.exe" "$W\\msg\\ng-word-japanese.eml"
     expect clean_japanese_accepted   1 "$work" -- "$W\\app\\ngscreen.exe" "$W\\msg\\clean-japanese.eml"
     expect not_japanese_rejected     0 "$work" -- "$W\\app\\ngscreen.exe" "$W\\msg\\english.eml"
