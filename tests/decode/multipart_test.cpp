@@ -20,7 +20,7 @@ using testing::to_jis;
 using testing::to_sjis;
 
 using testing::walked;
-walked walk(std::string_view message) { return testing::walk_message(message); }
+constexpr auto walk = testing::walk_message;
 
 std::string boundary_of(std::string_view header) {
     const auto b = extract_boundary(bytes_of(header));

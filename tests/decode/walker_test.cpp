@@ -18,7 +18,7 @@ using testing::to_jis;
 using testing::to_sjis;
 
 using testing::walked;
-walked walk(std::string_view message) { return testing::walk_message(message); }
+constexpr auto walk = testing::walk_message;
 
 struct row {
     const char* name;

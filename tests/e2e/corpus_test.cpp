@@ -31,7 +31,8 @@ const std::set<std::pair<std::string, std::string>> phrases_not_reached = {
     {"024", "products"},
 };
 
-std::string without_cr_before_lf(const std::string& bytes) {
+// Used by the explain agreement test below, which builds only with the tool.
+[[maybe_unused]] std::string without_cr_before_lf(const std::string& bytes) {
     std::string lf;
     for (std::size_t i = 0; i < bytes.size(); ++i)
         if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf += bytes[i];
