@@ -168,8 +168,9 @@ def logged_size(line):
 # --- the setting every group shares -------------------------------------------
 
 class Setup:
-    def __init__(self, args, cleanup, milter_args=()):
+    def __init__(self, args, cleanup, milter_args=(), filter_args=()):
         self.args = args
+        self.filter_args = list(filter_args)
         self.work = tempfile.mkdtemp(prefix="ngscreen-milter.")
         os.chmod(self.work, 0o755)
         cleanup.add(lambda: shutil.rmtree(self.work, ignore_errors=True))
@@ -197,7 +198,7 @@ class Setup:
         os.rename(tmp, path)
 
     def ngscreen(self, path):
-        return subprocess.run([self.filter, path]).returncode
+        return subprocess.run([self.filter] + self.filter_args + [path]).returncode
 
     def send(self, data, **kw):
         return send_one(self.postfix.port, data, **kw)
@@ -302,8 +303,11 @@ def group_actions(args, c, cleanup):
     pf.wait_idle()
 
 
-def group_corpus(args, c, cleanup):
-    s = Setup(args, cleanup, ["--on-ng-word", "tag", "--on-no-japanese", "tag"])
+def group_corpus(args, c, cleanup, mode=()):
+    """Every message through Postfix in tag mode; the tag on each delivered
+    file equals the filter's verdict on it, in the mode given (none, or
+    --full-mime for both)."""
+    s = Setup(args, cleanup, ["--on-ng-word", "tag", "--on-no-japanese", "tag"] + list(mode), mode)
     pf, milter = s.postfix, s.milter
     sent = []
     for folder in ("tests/corpus/real", "examples", "tests/fixtures/messages"):
@@ -521,7 +525,13 @@ def group_faults(args, c, cleanup):
     pf.wait_idle()
 
 
-GROUPS = {"actions": group_actions, "corpus": group_corpus, "load": group_load, "faults": group_faults}
+GROUPS = {
+    "actions": group_actions,
+    "corpus": group_corpus,
+    "corpus-full-mime": lambda args, c, cleanup: group_corpus(args, c, cleanup, ["--full-mime"]),
+    "load": group_load,
+    "faults": group_faults,
+}
 
 
 def main():

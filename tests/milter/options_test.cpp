@@ -24,13 +24,14 @@ TEST(MilterOptions, Defaults) {
     EXPECT_EQ(o.max_size, 10240000u);
     EXPECT_FALSE(o.list_path.has_value());
     EXPECT_FALSE(o.screen_authenticated);
+    EXPECT_FALSE(o.full_mime);
 }
 
 TEST(MilterOptions, Values) {
     const auto r = parse({"--socket=unix:/run/m.sock", "--list", "/etc/NGWORD.txt", "--on-ng-word", "quarantine",
                           "--on-no-japanese=accept", "--on-too-large", "tempfail", "--max-size", "2M",
                           "--skip-network", "10.0.0.0/8", "--skip-network=2001:db8::/32", "--ng-word-reply",
-                          "No thanks", "--tag-header", "X-Junk", "--syslog", "--screen-authenticated"});
+                          "No thanks", "--tag-header", "X-Junk", "--syslog", "--screen-authenticated", "--full-mime"});
     ASSERT_TRUE(std::holds_alternative<milter_options>(r)) << std::get<usage_error>(r).message;
     const milter_options& o = std::get<milter_options>(r);
     EXPECT_EQ(o.socket, "unix:/run/m.sock");
@@ -44,6 +45,7 @@ TEST(MilterOptions, Values) {
     EXPECT_EQ(o.tag_header, "X-Junk");
     EXPECT_TRUE(o.syslog);
     EXPECT_TRUE(o.screen_authenticated);
+    EXPECT_TRUE(o.full_mime);
 }
 
 TEST(MilterOptions, UsageErrors) {

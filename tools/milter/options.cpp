@@ -76,6 +76,10 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
             o.screen_authenticated = true;
             continue;
         }
+        if (arg == "--full-mime") {
+            o.full_mime = true;
+            continue;
+        }
         if (arg.substr(0, 2) != "--") return usage_error{"unexpected argument '" + std::string(arg) + "'"};
         const std::size_t eq = arg.find('=');
         const std::string_view name = arg.substr(0, eq);
@@ -163,6 +167,8 @@ Options:
   --skip-network CIDR      do not screen mail from these clients; repeatable,
                            IPv4 or IPv6 (10.0.0.0/8, 2001:db8::/32, ::1)
   --screen-authenticated   screen mail from authenticated senders too
+  --full-mime              screen as 'ngscreen --full-mime' does: every
+                           charset to CP932, every MIME structure
   --max-size BYTES         largest message screened (10240000; K, M, G)
   --timeout SECONDS        drop a server that stays silent this long (7210)
   --syslog                 log to syslog (facility mail), not standard error

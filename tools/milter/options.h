@@ -14,6 +14,7 @@
 //   --tag-header NAME      the field the tag action adds (X-NGScreen)
 //   --skip-network CIDR    repeatable; IPv4 or IPv6, a bare address is a host
 //   --screen-authenticated screen authenticated senders too
+//   --full-mime            screen in full-MIME mode, as "ngscreen --full-mime"
 //   --max-size BYTES       plain bytes, or with a K, M or G suffix (1024s)
 //   --timeout SECONDS      how long to wait on a silent server (libmilter's)
 //   --syslog, -h/--help, -V/--version
@@ -51,6 +52,7 @@ struct milter_options {
     std::string tag_header = "X-NGScreen";
     std::vector<client_network> skip_networks;
     bool screen_authenticated = false;
+    bool full_mime = false;
     std::size_t max_size = 10240000;  // the mail server's own default limit
     int timeout_seconds = 7210;
     bool syslog = false;

@@ -209,8 +209,7 @@ sfsistat screen_at_end(SMFICTX* ctx, connection& c) {
         size = bytes.size();
         const std::shared_ptr<const ng_list> list = shared->list.current();
         if (!list) return temporary_failure(ctx, &c, "no-list");
-        screen_options so;
-        so.find_first_in_list = true;
+        const screen_options so{.find_first_in_list = true, .full_mime = opt.full_mime};
         const screen_result r = screen_message(bytes, *list, so);
         if (r.verdict == verdict_kind::reject && r.match) {
             o = {"reject", "ng-word", opt.on_ng_word, &opt.ng_word_reply};
