@@ -70,6 +70,10 @@ namespace {
 // A sub-part is a piece of its parent's body, which every stage has cut at
 // its first zero byte already: only walk_part cuts.
 std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int depth, index_link link) {
+    // An empty sub-part (two delimiter lines in a row) has no content type,
+    // so it is text with an empty body: it appends nothing. Only the explain
+    // tool's tree needs its walk.
+    if (part.empty() && !top_level && !ctx.tree) return 0;
     const std::size_t out_start = ctx.out.size();
     std::size_t trace_index = 0;
     if (ctx.tree) {
