@@ -35,7 +35,9 @@
 //   it runs. Nested levels whose bytes no stage has changed find their
 //   delimiter lines in one index shared with their enclosing levels
 //   (delimiter_index.h) instead of each passing all its content again, so
-//   nesting without stages costs about the same per byte at any depth.
+//   nesting without stages costs about the same per byte at any depth (a
+//   level that is both text and multipart still searches its whole body
+//   for ESC $ B).
 #pragma once
 
 #include <string>
