@@ -5,11 +5,16 @@
 # It gets a folder of its own instead, holding the program and its list:
 #
 #   <prefix>/libexec/ngscreen/ngscreen            the filter
-#   <prefix>/libexec/ngscreen/ngscreen-explain    the companion tool, when built
+#   <prefix>/libexec/ngscreen/ngscreen-explain    the companion tools, when built
+#   <prefix>/libexec/ngscreen/ngscreen-list
 #   <prefix>/libexec/ngscreen/NGWORD.txt          the list (kept on reinstall)
 #   <prefix>/libexec/ngscreen/NGWORD.txt.sample   the sample list (replaced)
-#   <prefix>/share/man/man1/ngscreen.1, ngscreen-explain.1
+#   <prefix>/libexec/ngscreen/ngscreen-milter     the milter, when built (Linux
+#                                                 with libmilter)
+#   <prefix>/share/man/man1/ngscreen.1, ngscreen-explain.1, ngscreen-list.1,
+#                                                 ngscreen-milter.1
 #   <prefix>/share/doc/ngscreen/                  mail-delivery.md, examples/
+#                                                 (with ngscreen-milter.service)
 #
 # NGSCREEN_INSTALL_DIR moves the program folder: a path relative to the prefix
 # (the default) or an absolute one such as /opt/ngscreen.
@@ -51,15 +56,31 @@ install(FILES "${PROJECT_SOURCE_DIR}/contrib/procmailrc"
               "${PROJECT_SOURCE_DIR}/contrib/maildrop.filter"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}/examples")
 
-# The explain tool is defined in tools/, which is added after this file is
-# read, so whether it exists is only known once the top-level folder has been
+# The tools are defined in tools/, which is added after this file is read,
+# so whether they exist is only known once the top-level folder has been
 # processed whole. The check is deferred to that point; tools/ itself needs no
-# install rule for it.
+# install rule for them. Each goes beside the filter, with its manual page.
 function(ngscreen_install_explain)
-  if(TARGET ngscreen-explain)
-    install(TARGETS ngscreen-explain RUNTIME DESTINATION "${NGSCREEN_INSTALL_DIR}")
-    install(FILES "${PROJECT_SOURCE_DIR}/man/ngscreen-explain.1"
-            DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-  endif()
+  foreach(tool ngscreen-explain ngscreen-list)
+    if(TARGET ${tool})
+      install(TARGETS ${tool} RUNTIME DESTINATION "${NGSCREEN_INSTALL_DIR}")
+      install(FILES "${PROJECT_SOURCE_DIR}/man/${tool}.1"
+              DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+    endif()
+  endforeach()
 endfunction()
 cmake_language(DEFER CALL ngscreen_install_explain)
+
+# The milter is defined in tools/milter, only where libmilter is found: the
+# same deferred check. It goes beside the filter, so that without --list it
+# reads the same NGWORD.txt.
+function(ngscreen_install_milter)
+  if(TARGET ngscreen-milter)
+    install(TARGETS ngscreen-milter RUNTIME DESTINATION "${NGSCREEN_INSTALL_DIR}")
+    install(FILES "${PROJECT_SOURCE_DIR}/man/ngscreen-milter.1"
+            DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+    install(FILES "${PROJECT_SOURCE_DIR}/contrib/ngscreen-milter.service"
+            DESTINATION "${CMAKE_INSTALL_DOCDIR}/examples")
+  endif()
+endfunction()
+cmake_language(DEFER CALL ngscreen_install_milter)

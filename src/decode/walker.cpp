@@ -80,6 +80,7 @@ std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int de
         trace_index = ctx.tree->size();
         ctx.tree->push_back(part_trace{});
         ctx.tree->back().depth = depth;
+        ctx.tree->back().text_start = out_start;
     }
     const auto finish = [&](unsigned flags, unsigned stages, bool recognised) {
         const std::size_t count = ctx.out.size() - out_start;
@@ -104,13 +105,20 @@ std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int de
     const std::size_t h = split_part(part);
     const byte_view header = part.first(h);
     std::span<byte> body = part.subspan(h);
-    if (ctx.tree) (*ctx.tree)[trace_index].content_type = content_type_line(header);
+    if (ctx.tree) {
+        (*ctx.tree)[trace_index].content_type = content_type_line(header);
+        (*ctx.tree)[trace_index].header.assign(header.begin(), header.end());
+    }
     unsigned flags = 0, stages = 0;
+    const auto note_header = [&] {
+        if (ctx.tree) (*ctx.tree)[trace_index].header_appended = ctx.out.size() - out_start;
+    };
 
     // 2 The whole message's header opens the screening text.
     if (top_level) {
         decode_header_words(header, ctx.out, ctx.japanese_seen);
         stages |= stage_header;
+        note_header();
     }
 
     // 3 Content type.
@@ -135,7 +143,9 @@ std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int de
         if (!top_level) {
             decode_header_words(header, ctx.out, ctx.japanese_seen);
             stages |= stage_header;
+            note_header();
         }
+        if (ctx.tree) (*ctx.tree)[trace_index].skipped_body.assign(body.begin(), body.end());
         return finish(flags, stages, false);
     }
 

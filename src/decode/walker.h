@@ -96,7 +96,8 @@ inline constexpr part_bit_name part_stage_names[] = {
     {stage_depth_limit, "depth-limit"},
 };
 
-// One line of the part tree, for the explain tool.
+// One line of the part tree, for the explain tool: enough to say what each
+// part gave the screening text, where, and why a part gave nothing.
 struct part_trace {
     int depth = 0;
     std::string content_type;  // the header line holding "Content-Type:", if any
@@ -104,6 +105,12 @@ struct part_trace {
     unsigned stages = 0;
     bool recognised = false;
     std::size_t appended = 0;  // bytes this part and its sub-parts appended
+    std::size_t text_start = 0;       // where in the screening text they begin
+    std::size_t header_appended = 0;  // of them, the bytes of this part's header
+    std::vector<byte> header;         // the part's header as the walk read it
+    // The body of a part whose type the walk does not handle, as it stood
+    // (still transfer-encoded): none of it reaches the screening text.
+    std::vector<byte> skipped_body;
 };
 
 struct walk_context {

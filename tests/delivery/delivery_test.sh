@@ -19,7 +19,7 @@ set -uo pipefail
 
 mode=${1:?mode: install, procmail or maildrop}
 shift
-source_dir='' build_dir='' built_filter='' install_rel='' built_explain='' agent=''
+source_dir='' build_dir='' built_filter='' install_rel='' built_explain='' built_list_tool='' agent=''
 while [ $# -gt 0 ]; do
     case $1 in
         --source-dir) source_dir=$2 ;;
@@ -27,6 +27,7 @@ while [ $# -gt 0 ]; do
         --filter) built_filter=$2 ;;
         --install-dir) install_rel=$2 ;;
         --explain) built_explain=$2 ;;
+        --list-tool) built_list_tool=$2 ;;
         --agent) agent=$2 ;;
         *) echo "unknown option $1" >&2; exit 2 ;;
     esac
@@ -159,6 +160,13 @@ check_install() {
     if [ -n "$built_explain" ]; then
         cmp -s "$dir/ngscreen-explain" "$built_explain" || fail "ngscreen-explain not installed beside the filter"
         [ -f "$prefix/share/man/man1/ngscreen-explain.1" ] || fail "ngscreen-explain.1 not installed"
+    fi
+    if [ -n "$built_list_tool" ]; then
+        cmp -s "$dir/ngscreen-list" "$built_list_tool" || fail "ngscreen-list not installed beside the filter"
+        [ -f "$prefix/share/man/man1/ngscreen-list.1" ] || fail "ngscreen-list.1 not installed"
+        # It finds the list the installed filter reads, and that list is clean.
+        "$dir/ngscreen-list" which "$dir/ngscreen" >/dev/null || fail "ngscreen-list which: the installed list is not found"
+        "$dir/ngscreen-list" check "$dir/NGWORD.txt" >/dev/null || fail "ngscreen-list check: the sample list has findings"
     fi
 
     # The manual pages render without a warning.

@@ -87,7 +87,7 @@ TEST(ExplainFalseMatch, FlaggedOnlyWhereTheWordIsNotItsCharacters) {
 
         // Two paths: the batch form, one line each.
         const testing::run_result line = run_explain({"--list", "NGWORD.txt", "m.eml", "m.eml"}, dir.path());
-        EXPECT_EQ(line.out.find("likely false match\n") != std::string::npos, r.likely_false) << line.out;
+        EXPECT_EQ(line.out.find("  likely false match") != std::string::npos, r.likely_false) << line.out;
         if (r.likely_false) ++flagged;
     }
 

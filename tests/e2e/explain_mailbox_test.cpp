@@ -46,16 +46,17 @@ TEST(ExplainMailbox, MaildirWalkedInStableOrder) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
               "accept  japanese     Maildir/.Sub/cur/1700000003.M3P1.host:2,\n"
-              "reject  no-japanese  Maildir/cur/1700000000.M0P1.host:2,S\n"
-              "accept  japanese     Maildir/cur/1700000001.M1P1.host:2,S\n"
-              "reject  ng-word      Maildir/new/1700000002.M2P1.host  line 1 \"未承諾広告\"\n"
+              "reject  no-japanese  Maildir/cur/1700000000.M0P1.host:2,S  Subject: lunch\n"
+              "accept  japanese     Maildir/cur/1700000001.M1P1.host:2,S  Subject: 会議\n"
+              "reject  ng-word      Maildir/new/1700000002.M2P1.host  line 1 \"未承諾広告\"  Subject: 会議\n"
               "\n"
               "4 messages: 2 accepted, 2 rejected, 0 unreadable\n"
               "  accept  japanese     2  no NG word, Japanese text converted\n"
               "  reject  ng-word      1  an NG word occurs (0 likely false matches)\n"
               "  reject  no-japanese  1  no NG word, no ISO-2022-JP text converted\n"
               "  error   unreadable   0  the file could not be read\n"
-              "NG words that matched most:\n"
+              "list: NGWORD.txt (1 word)\n"
+              "NG words that matched, with the messages holding each:\n"
               "  1  line 1 \"未承諾広告\" (96 A2 8F B3 91 F8 8D 4C 8D 90)\n");
 }
 
@@ -131,19 +132,20 @@ TEST(ExplainMailbox, UnreadableMessagesAmongGoodOnes) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
-              "accept  japanese     box/a.eml\n"
+              "accept  japanese     box/a.eml  Subject: 会議\n"
               "error   unreadable   box/b-dangling  No such file or directory\n"
               "error   unreadable   box/c-fifo  not a regular file\n"
               "reject  ng-word      box/d.eml  line 1 \"未承諾広告\"\n"
               "error   unreadable   missing.eml  No such file or directory\n"
-              "accept  japanese     box/a.eml\n"
+              "accept  japanese     box/a.eml  Subject: 会議\n"
               "\n"
               "6 messages: 2 accepted, 1 rejected, 3 unreadable\n"
               "  accept  japanese     2  no NG word, Japanese text converted\n"
               "  reject  ng-word      1  an NG word occurs (0 likely false matches)\n"
               "  reject  no-japanese  0  no NG word, no ISO-2022-JP text converted\n"
               "  error   unreadable   3  the file could not be read\n"
-              "NG words that matched most:\n"
+              "list: NGWORD.txt (1 word)\n"
+              "NG words that matched, with the messages holding each:\n"
               "  1  line 1 \"未承諾広告\" (96 A2 8F B3 91 F8 8D 4C 8D 90)\n");
 
     // One message alone: said on standard error, status 1.

@@ -29,18 +29,22 @@ TEST(ExplainOutput, ReportOfEachSample) {
          "  reason:    NG word on line 1 of the list\n"
          "  word:      \"未承諾広告\" (96 A2 8F B3 91 F8 8D 4C 8D 90)\n"
          "  found at:  byte 54 of the 358-byte screening text\n"
+         "  in:        the Subject field of the message's header\n"
          "  context:   Subject: 未承諾広告※ 今だけの特別なご案内\n"
          "                      ^^^^^^^^^^\n"
+         "  parts:     message  text/plain  charset: ISO-2022-JP  encoding: 7bit\n"
          "  text:      358 bytes of screening text searched\n"
          "  list:      examples/NGWORD.txt (3 words)\n"},
         {"examples/clean-japanese.eml",
          "examples/clean-japanese.eml: accept\n"
          "  reason:    no NG word, Japanese text converted\n"
+         "  parts:     message  text/plain  charset: ISO-2022-JP  encoding: 7bit\n"
          "  text:      337 bytes of screening text searched\n"
          "  list:      examples/NGWORD.txt (3 words)\n"},
         {"examples/english.eml",
          "examples/english.eml: reject\n"
-         "  reason:    no NG word, no ISO-2022-JP text converted\n"
+         "  reason:    no NG word, and no ISO-2022-JP text was converted\n"
+         "  parts:     message  text/plain  charset: us-ascii  encoding: -\n"
          "  text:      221 bytes of screening text searched\n"
          "  list:      examples/NGWORD.txt (3 words)\n"},
     };
@@ -95,15 +99,16 @@ TEST(ExplainOutput, TsvAndJsonLines) {
         const char* out;
     } rows[] = {
         {"tsv",
-         "source\tverdict\treason\tword_line\tword\tword_hex\toffset\tlikely_false_match\ttext_bytes\terror\n"
-         "examples/clean-japanese.eml\taccept\tjapanese\t\t\t\t\t\t337\t\n"
-         "examples/english.eml\treject\tno-japanese\t\t\t\t\t\t221\t\n"
-         "examples/ng-word-japanese.eml\treject\tng-word\t1\t未承諾広告\t96A28FB391F88D4C8D90\t54\t0\t358\t\n"},
+         "source\tverdict\treason\tword_line\tword\tword_hex\toffset\tlikely_false_match\ttext_bytes\terror\tsubject\n"
+         "examples/clean-japanese.eml\taccept\tjapanese\t\t\t\t\t\t337\t\t来週の会議について\n"
+         "examples/english.eml\treject\tno-japanese\t\t\t\t\t\t221\t\tLunch on Friday\n"
+         "examples/ng-word-japanese.eml\treject\tng-word\t1\t未承諾広告\t96A28FB391F88D4C8D90\t54\t0\t358\t\t"
+         "未承諾広告※ 今だけの特別なご案内\n"},
         {"json",
-         R"({"type":"message","path":"examples/clean-japanese.eml","verdict":"accept","reason":"japanese","text_bytes":337}
-{"type":"message","path":"examples/english.eml","verdict":"reject","reason":"no-japanese","text_bytes":221}
-{"type":"message","path":"examples/ng-word-japanese.eml","verdict":"reject","reason":"ng-word","word_line":1,"word":"未承諾広告","word_hex":"96A28FB391F88D4C8D90","offset":54,"likely_false_match":false,"text_bytes":358}
-{"type":"summary","messages":3,"accepted":1,"rejected":2,"unreadable":0,"by_reason":{"ng-word":1,"japanese":1,"no-japanese":1,"unreadable":0},"likely_false_matches":0,"top_words":[{"word_line":1,"word":"未承諾広告","word_hex":"96A28FB391F88D4C8D90","messages":1}]}
+         R"({"type":"message","path":"examples/clean-japanese.eml","verdict":"accept","reason":"japanese","text_bytes":337,"subject":"来週の会議について"}
+{"type":"message","path":"examples/english.eml","verdict":"reject","reason":"no-japanese","text_bytes":221,"subject":"Lunch on Friday"}
+{"type":"message","path":"examples/ng-word-japanese.eml","verdict":"reject","reason":"ng-word","word_line":1,"word":"未承諾広告","word_hex":"96A28FB391F88D4C8D90","offset":54,"likely_false_match":false,"text_bytes":358,"subject":"未承諾広告※ 今だけの特別なご案内"}
+{"type":"summary","messages":3,"accepted":1,"rejected":2,"unreadable":0,"by_reason":{"ng-word":1,"japanese":1,"no-japanese":1,"unreadable":0},"likely_false_matches":0,"list":"examples/NGWORD.txt","list_words":3,"top_words":[{"word_line":1,"word":"未承諾広告","word_hex":"96A28FB391F88D4C8D90","messages":1}],"never_matched":[{"word_line":2,"word":"出会い系","word_hex":"8F6F89EF82A28C6E"},{"word_line":3,"word":"viagra","word_hex":"766961677261"}]}
 )"},
     };
     for (const auto& r : rows) {

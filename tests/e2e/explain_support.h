@@ -43,7 +43,7 @@ inline std::vector<std::vector<std::string>> tsv_rows(const std::string& out) {
 
 // The tsv columns, by name.
 enum tsv_column { col_source, col_verdict, col_reason, col_word_line, col_word, col_word_hex, col_offset,
-                  col_likely_false, col_text_bytes, col_error, tsv_columns };
+                  col_likely_false, col_text_bytes, col_error, col_subject, tsv_columns };
 
 // A message whose subject is an ISO-2022-JP encoded word (when `subject` is
 // not empty) and whose body is `body` in ISO-2022-JP. No address header, so

@@ -15,8 +15,26 @@ void pad_to(std::string& s, std::size_t width) {
 
 }  // namespace
 
+std::string subject_cut(byte_view subject, sjis_display& display, int columns) {
+    const std::vector<display_unit> units = display.units(subject, 0, subject.size());
+    std::string shown;
+    int used = 0;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        // Room for the "..." that says it was cut, unless this is the end.
+        const bool last = i + 1 == units.size();
+        if (used + units[i].columns > columns - (last ? 0 : 3)) {
+            shown += "...";
+            break;
+        }
+        shown += units[i].shown;
+        used += units[i].columns;
+    }
+    return shown;
+}
+
 std::string tsv_header() {
-    return "source\tverdict\treason\tword_line\tword\tword_hex\toffset\tlikely_false_match\ttext_bytes\terror\n";
+    return "source\tverdict\treason\tword_line\tword\tword_hex\toffset\tlikely_false_match\ttext_bytes\terror"
+           "\tsubject\n";
 }
 
 void append_batch_line(std::string& out, output_format format, const message_source& source,
@@ -38,6 +56,7 @@ void append_batch_line(std::string& out, output_format format, const message_sou
             } else if (unreadable) {
                 line += "  " + o.error;
             }
+            if (!o.subject.empty()) line += "  Subject: " + subject_cut(o.subject, display, subject_columns);
             out += line;
             out += '\n';
             return;
@@ -60,6 +79,8 @@ void append_batch_line(std::string& out, output_format format, const message_sou
             if (!unreadable) out += std::to_string(o.text_bytes);
             out += '\t';
             if (unreadable) out += tsv_field(o.error);
+            out += '\t';
+            out += tsv_field(display.show(o.subject));
             out += '\n';
             return;
         }
@@ -75,6 +96,7 @@ void append_batch_line(std::string& out, output_format format, const message_sou
             }
             if (unreadable) out += ",\"error\":" + json_string(o.error);
             else out += ",\"text_bytes\":" + std::to_string(o.text_bytes);
+            if (!unreadable) out += ",\"subject\":" + json_string(display.show(o.subject));
             out += "}\n";
             return;
         }

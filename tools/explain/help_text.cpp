@@ -13,11 +13,14 @@ Usage:  ngscreen-explain [OPTION]... MESSAGE
 
 Shows why ngscreen rejects or accepts mail. Each message is screened by the
 filter's own core, so the verdict is always the filter's: for one message it
-tells the NG word that matched (its list line, the word readably and in hex)
-with the screening text around it, or why no word did; --text prints the
-exact text the filter searched and --tree the parts it walked. Given folders
-(a Maildir works as it is), several files or mbox files, it gives one line
-per message and a summary of what the list does to the whole mailbox.
+tells the NG word that matched (its list line, the word readably and in hex,
+the header field or part it stands in) with the screening text around it,
+or why no word did, and lists every part with what the filter made of it
+(and why a part it skipped gave nothing); --text prints the exact text the
+filter searched and --tree the parts it walked. Given folders (a Maildir
+works as it is), several files or mbox files, it gives one line per message
+with its subject, and a summary of what the list does to the whole mailbox.
+A MESSAGE or PATH of "-" is the standard input.
 
 Example:
 
@@ -26,8 +29,10 @@ Example:
       reason:    NG word on line 1 of the list
       word:      "未承諾広告" (96 A2 8F B3 91 F8 8D 4C 8D 90)
       found at:  byte 54 of the 358-byte screening text
+      in:        the Subject field of the message's header
       context:   Subject: 未承諾広告※ 今だけの特別なご案内
                           ^^^^^^^^^^
+      parts:     message  text/plain  charset: ISO-2022-JP  encoding: 7bit
       text:      358 bytes of screening text searched
       list:      examples/NGWORD.txt (3 words)
 
@@ -36,11 +41,15 @@ Options:
                    program's own path as invoked, else the current folder)
   --text           print exactly the screening text of one MESSAGE, as bytes
   --tree           print the part tree of one MESSAGE, one line per part
+  --word WORD      say why WORD (UTF-8, looked for in CP932 as the list
+                   holds it) is or is not found in one MESSAGE: where it
+                   stands, or that it stands only split across a line, in a
+                   skipped part, or in another encoding
   --mbox           read each file as an mbox (mboxrd: ">From " lines unescaped)
   --format FORM    plain (default), tsv or json (one object per line); tsv
                    and json give one line per message even for one MESSAGE
-  -j, --jobs N     screen on N threads (default: one per core); the output is
-                   the same for any N
+  -j, --jobs N     screen on N threads (default: one per core; -jN works
+                   too); the output is the same for any N
   -h, --help       show this help and exit
   -V, --version    show the version and exit
 

@@ -4,7 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdio>
 #include <system_error>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "explain/mbox_split.h"
 #include "explain/read_failure.h"
@@ -15,7 +21,19 @@ namespace ngscreen::explain {
 namespace fs = std::filesystem;
 
 std::string message_source::name() const {
-    return mbox_index == 0 ? path : path + "#" + std::to_string(mbox_index);
+    const std::string shown = path == "-" ? "(standard input)" : path;
+    return mbox_index == 0 ? shown : shown + "#" + std::to_string(mbox_index);
+}
+
+std::vector<byte> read_standard_input() {
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    std::vector<byte> bytes;
+    byte chunk[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    return bytes;
 }
 
 namespace {
@@ -31,6 +49,20 @@ struct collector {
         sources.push_back(std::move(s));
     }
 
+    void add_standard_input() {
+        auto file = std::make_shared<const std::vector<byte>>(read_standard_input());
+        if (!mbox) {
+            message_source s;
+            s.path = "-";
+            s.standard_input = true;
+            s.raw = *file;
+            s.mbox_file = file;
+            sources.push_back(std::move(s));
+            return;
+        }
+        add_mbox("-", file);
+    }
+
     void add_file(const std::string& path) {
         if (!mbox) {
             message_source s;
@@ -43,7 +75,10 @@ struct collector {
             add_error(path, read_failure_reason(path));
             return;
         }
-        auto file = std::make_shared<const std::vector<byte>>(std::move(*bytes));
+        add_mbox(path, std::make_shared<const std::vector<byte>>(std::move(*bytes)));
+    }
+
+    void add_mbox(const std::string& path, const std::shared_ptr<const std::vector<byte>>& file) {
         const std::vector<byte_view> messages = split_mbox(*file);
         for (std::size_t i = 0; i < messages.size(); ++i) {
             message_source s;
@@ -97,7 +132,8 @@ std::vector<message_source> collect_sources(const std::vector<std::string>& path
     for (const std::string& path : paths) {
         std::error_code ec;
         // A folder named on the command line is walked even through a link.
-        if (fs::is_directory(path, ec)) c.walk_folder(path);
+        if (path == "-") c.add_standard_input();
+        else if (fs::is_directory(path, ec)) c.walk_folder(path);
         else c.add_file(path);
     }
     return std::move(c.sources);

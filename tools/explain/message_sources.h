@@ -8,6 +8,8 @@
 //     order they were given in;
 //   every file is one message, or with `mbox` every file is an mbox whose
 //     messages (mbox_split.h) each become a source "FILE#N", N from 1;
+//   "-" is the standard input, read here whole (once: a second "-" reads
+//     nothing more), named "(standard input)"; with `mbox` it is an mbox;
 //   what cannot be read (a missing path, a broken link, a folder that
 //     cannot be opened, a file that is not a regular file, an mbox that
 //     cannot be loaded) becomes a source that carries its error, so that it
@@ -30,9 +32,14 @@ struct message_source {
     byte_view raw;               // an mbox message's bytes, inside `mbox_file`
     std::shared_ptr<const std::vector<byte>> mbox_file;
     std::string error;           // why it cannot be screened, when it cannot
+    bool standard_input = false; // a message read from "-": its bytes are `raw`
     std::string name() const;    // "path", or "path#N" for an mbox message
 };
 
 std::vector<message_source> collect_sources(const std::vector<std::string>& paths, bool mbox);
+
+// The whole standard input, as bytes (binary on Windows). Memory that cannot
+// be had throws std::bad_alloc.
+std::vector<byte> read_standard_input();
 
 }  // namespace ngscreen::explain

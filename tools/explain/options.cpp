@@ -41,13 +41,17 @@ std::variant<explain_options, usage_error> parse_options(int argc, const char* c
         // The option's name and, for "--name=value", its value.
         std::string_view name = arg;
         std::optional<std::string_view> inline_value;
-        if (arg.starts_with("--")) {
+        if (arg.size() > 2 && arg.starts_with("-j") && !arg.starts_with("--")) {
+            name = "-j";  // "-j4", as make takes it
+            inline_value = arg.substr(2);
+        } else if (arg.starts_with("--")) {
             if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
                 name = arg.substr(0, eq);
                 inline_value = arg.substr(eq + 1);
             }
         }
-        const bool takes_value = name == "--list" || name == "--format" || name == "--jobs" || name == "-j";
+        const bool takes_value =
+            name == "--list" || name == "--format" || name == "--jobs" || name == "-j" || name == "--word";
         if (!takes_value && inline_value) return usage_error{"option '" + std::string(name) + "' takes no value"};
         std::string_view value;
         if (takes_value) {
@@ -62,6 +66,9 @@ std::variant<explain_options, usage_error> parse_options(int argc, const char* c
         if (name == "--list") {
             if (value.empty()) return usage_error{"--list needs a file name"};
             o.list_path = std::string(value);
+        } else if (name == "--word") {
+            if (value.empty()) return usage_error{"--word needs a word"};
+            o.word = std::string(value);
         } else if (name == "--format") {
             const std::optional<output_format> f = parse_format(value);
             if (!f) return usage_error{"--format takes plain, tsv or json, not '" + std::string(value) + "'"};
@@ -94,6 +101,11 @@ std::variant<explain_options, usage_error> parse_options(int argc, const char* c
         if (o.format != output_format::plain) return usage_error{which + " cannot be given with --format"};
         if (o.paths.size() != 1)
             return usage_error{which + " shows one message: give one PATH, not " + std::to_string(o.paths.size())};
+    }
+    if (o.word) {
+        if (o.text || o.tree) return usage_error{std::string("--word cannot be given with ") + (o.text ? "--text" : "--tree")};
+        if (o.mbox || o.format != output_format::plain || o.paths.size() != 1)
+            return usage_error{"--word explains one message file: give one PATH, without --mbox or --format"};
     }
     if (o.paths.empty()) return usage_error{"no message given"};
     return o;

@@ -3,6 +3,7 @@
 // for any number of threads.
 // In: the sources, the loaded list (shared read-only: the core keeps no
 //   state between messages), the number of threads.
+// With `occurrences`, each outcome also lists every word that occurs.
 // Out: `deliver(i, outcome)` for i = 0, 1, 2 ... on the calling thread;
 //   `tick(delivered)` on the calling thread at least every 100 ms while it
 //   waits, for a progress display.
@@ -23,6 +24,7 @@ namespace ngscreen::explain {
 
 void screen_in_order(const std::vector<message_source>& sources, const ng_list& list, unsigned jobs,
                      const std::function<void(std::size_t, message_outcome&&)>& deliver,
-                     const std::function<void(std::size_t)>& tick);
+                     const std::function<void(std::size_t)>& tick,
+                     const word_occurrences* occurrences = nullptr);
 
 }  // namespace ngscreen::explain

@@ -8,10 +8,46 @@
 
 namespace ngscreen::explain {
 
-message_outcome classify(const screen_result& result, const ng_list& list) {
+std::vector<byte> subject_of(byte_view text) {
+    const std::size_t header_end = find_bytes(text, "\n\n");
+    const byte_view header = header_end == npos ? text : text.first(header_end + 1);
+    constexpr std::string_view name = "subject:";
+    for (std::size_t line = 0; line < header.size();) {
+        std::size_t end = line;
+        while (end < header.size() && header[end] != '\n') ++end;
+        bool match = end - line >= name.size();
+        for (std::size_t k = 0; match && k < name.size(); ++k)
+            match = (header[line + k] | 0x20) == static_cast<byte>(name[k]) || (name[k] == ':' && header[line + k] == ':');
+        if (!match) {
+            line = end + 1;
+            continue;
+        }
+        std::vector<byte> value;
+        std::size_t p = line + name.size();
+        while (true) {
+            value.insert(value.end(), header.begin() + static_cast<std::ptrdiff_t>(p),
+                         header.begin() + static_cast<std::ptrdiff_t>(end));
+            // A folded line goes on in the next one, which begins with white space.
+            if (end + 1 >= header.size() || (header[end + 1] != ' ' && header[end + 1] != '\t')) break;
+            p = end + 1;
+            end = p;
+            while (end < header.size() && header[end] != '\n') ++end;
+        }
+        std::size_t lead = 0;
+        while (lead < value.size() && (value[lead] == ' ' || value[lead] == '\t')) ++lead;
+        value.erase(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(lead));
+        while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
+        return value;
+    }
+    return {};
+}
+
+message_outcome classify(const screen_result& result, const ng_list& list, const word_occurrences* occurrences) {
     message_outcome o;
     o.verdict = result.verdict;
     o.text_bytes = result.walk_count;
+    o.subject = subject_of(cut_at_zero(result.text));
+    if (occurrences) o.occurring = occurrences->in(cut_at_zero(result.text));
     if (result.match) {
         o.reason = reason_kind::ng_word;
         o.word = result.match->word;
@@ -25,10 +61,14 @@ message_outcome classify(const screen_result& result, const ng_list& list) {
     return o;
 }
 
-message_outcome screen_source(const message_source& source, const ng_list& list) {
+message_outcome screen_source(const message_source& source, const ng_list& list,
+                              const word_occurrences* occurrences) {
     const screen_options options{.find_first_in_list = true};
     std::optional<screen_result> result;
-    if (source.error.empty() && source.mbox_index != 0) {
+    if (source.error.empty() && source.standard_input) {
+        std::vector<byte> message(source.raw.begin(), source.raw.end());
+        result = screen_message(message, list, options);
+    } else if (source.error.empty() && source.mbox_index != 0) {
         std::vector<byte> message = unescape_mbox_message(source.raw);
         result = screen_message(message, list, options);
     } else if (source.error.empty()) {
@@ -43,7 +83,7 @@ message_outcome screen_source(const message_source& source, const ng_list& list)
         o.error = source.error.empty() ? read_failure_reason(source.path) : source.error;
         return o;
     }
-    return classify(*result, list);
+    return classify(*result, list, occurrences);
 }
 
 const char* reason_name(reason_kind r) {

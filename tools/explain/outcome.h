@@ -13,6 +13,7 @@
 
 #include "explain/char_boundaries.h"
 #include "explain/message_sources.h"
+#include "explain/word_occurrences.h"
 #include "screen/screen.h"
 
 namespace ngscreen::explain {
@@ -27,13 +28,24 @@ struct message_outcome {
     match_alignment alignment;   // whether that occurrence stands on characters
     std::size_t text_bytes = 0;  // the screening text's length
     std::string error;           // for unreadable
+    std::vector<byte> subject;   // the Subject field's value as the screening text holds it (Shift_JIS)
+    std::vector<std::size_t> occurring;  // every word that occurs, when asked (word_occurrences.h)
 };
 
-message_outcome classify(const screen_result& result, const ng_list& list);
+// With `occurrences`, also every word of the list that occurs.
+message_outcome classify(const screen_result& result, const ng_list& list,
+                         const word_occurrences* occurrences = nullptr);
+
+// The value of the message's Subject field in the screening text (its
+// header comes first there, up to the first empty line): found without
+// regard to letter case, folded lines joined, leading white space dropped.
+// Empty when there is none.
+std::vector<byte> subject_of(byte_view screening_text);
 
 // Load (a message file as the filter loads it, an mbox message unescaped),
 // screen with the first word in list order asked for, classify.
-message_outcome screen_source(const message_source& source, const ng_list& list);
+message_outcome screen_source(const message_source& source, const ng_list& list,
+                              const word_occurrences* occurrences = nullptr);
 
 // Short names used in every output form: "ng-word", "japanese", "no-japanese",
 // "unreadable"; and the verdict as "reject", "accept" or "error".

@@ -17,6 +17,9 @@
 #include "explain/progress_bar.h"
 #include "explain/read_failure.h"
 #include "explain/single_report.h"
+#include "explain/part_notes.h"
+#include "explain/word_probe.h"
+#include "list/cp932_text.h"
 #include "platform/file_load.h"
 #include "platform/lead_byte.h"
 #include "platform/program_path.h"
@@ -48,16 +51,35 @@ int finish_output(int status) {
     return status;
 }
 
+// --word: the word as asked, its CP932 bytes and whether the list holds
+// it, then why it is or is not found.
+void append_word_probe(std::string& out, const std::string& utf8, const screen_result& result, const ng_list& list) {
+    const list::cp932_conversion w = list::utf8_to_cp932(bytes_of(utf8));
+    std::size_t line = 0;
+    for (std::size_t i = 0; i < list.words.size() && !line; ++i)
+        if (std::equal(list.words[i].begin(), list.words[i].end(), w.bytes.begin(), w.bytes.end())) line = i + 1;
+    const std::string indent(13, ' ');
+    out += "  --word:    \"" + list::show_utf8(bytes_of(utf8)) + "\" (" + list::hex_bytes(w.bytes) + "), " +
+           (line ? "line " + std::to_string(line) + " of the list" : std::string("not in the list")) + "\n";
+    const std::vector<part_note> notes = describe_parts(result.tree, cut_at_zero(result.text));
+    for (const std::string& l : probe_word(bytes_of(utf8), w.bytes, result, notes)) out += indent + l + "\n";
+}
+
 // The one-message forms: report, --text or --tree.
 int explain_one(const explain_options& o, const ng_list& list, const std::string& list_path) {
     const std::string& path = o.paths.front();
-    std::optional<file_bytes> message = load_file_bytes(path);
-    if (!message) {
+    std::vector<byte> from_stdin;
+    std::optional<file_bytes> message;
+    if (path == "-") {
+        from_stdin = read_standard_input();
+    } else if (!(message = load_file_bytes(path))) {
         say_error(cannot_read(path));
         return explain_some_unreadable;
     }
-    const screen_options screen{.find_first_in_list = !o.text, .want_tree = o.tree};
-    const screen_result result = screen_message(message->bytes(), list, screen);
+    // The report names the parts, so it needs the tree as --tree does.
+    const screen_options screen{.find_first_in_list = !o.text, .want_tree = !o.text};
+    const screen_result result =
+        screen_message(message ? message->bytes() : std::span<byte>(from_stdin), list, screen);
     if (o.text) {
         std::fwrite(result.text.data(), 1, result.text.size(), stdout);
         return explain_all_screened;
@@ -65,12 +87,13 @@ int explain_one(const explain_options& o, const ng_list& list, const std::string
     sjis_display display(terminal_target());
     std::string out;
     if (o.tree) append_tree(out, result.tree, display);
-    else append_report(out, path, result, classify(result, list), list, list_path, display);
+    else append_report(out, path == "-" ? "(standard input)" : path, result, classify(result, list), list, list_path, display);
+    if (o.word && !o.tree) append_word_probe(out, *o.word, result, list);
     write_out(out);
     return explain_all_screened;
 }
 
-int explain_many(const explain_options& o, const ng_list& list) {
+int explain_many(const explain_options& o, const ng_list& list, const std::string& list_path) {
     const std::vector<message_source> sources = collect_sources(o.paths, o.mbox);
     sjis_display display(o.format == output_format::plain ? terminal_target() : display_target::utf8);
     unsigned jobs = o.jobs;
@@ -81,6 +104,9 @@ int explain_many(const explain_options& o, const ng_list& list) {
     // is wiped before each line and drawn again after it.
     const bool lines_under_bar = progress_bar::is_terminal(stderr) && progress_bar::is_terminal(stdout);
     batch_tally tally;
+    // The summary counts every word each message holds, not only the one
+    // that decided it; tsv has no summary and needs none of it.
+    const word_occurrences occurrences(o.format == output_format::tsv ? std::vector<byte_view>{} : list.words);
     std::string line;
     if (o.format == output_format::tsv) write_out(tsv_header());
     screen_in_order(
@@ -96,12 +122,12 @@ int explain_many(const explain_options& o, const ng_list& list) {
             }
             tally.add(outcome);
         },
-        [&](std::size_t done) { progress.update(done); });
+        [&](std::size_t done) { progress.update(done); }, &occurrences);
     progress.clear();
 
     std::string summary;
-    if (o.format == output_format::plain) tally.write_plain(summary, list, display);
-    else if (o.format == output_format::json) tally.write_json(summary, list, display);
+    if (o.format == output_format::plain) tally.write_plain(summary, list, list_path, display);
+    else if (o.format == output_format::json) tally.write_json(summary, list, list_path, display);
     write_out(summary);
     return tally.any_unreadable() ? explain_some_unreadable : explain_all_screened;
 }
@@ -125,6 +151,16 @@ int run_explain(int argc, const char* const* argv) {
         write_out(o.help ? help_text() : version_text());
         return finish_output(explain_all_screened);
     }
+    if (o.word) {
+        const list::cp932_conversion w = list::utf8_to_cp932(bytes_of(*o.word));
+        if (w.stopped_at) {
+            std::fputs(usage_error_text("--word: " + list::describe_char(bytes_of(*o.word), *w.stopped_at) +
+                                        (w.stopped_at->valid ? " has no CP932 code" : " is no UTF-8"))
+                           .c_str(),
+                       stderr);
+            return explain_cannot_run;
+        }
+    }
 
     const std::string list_path =
         o.list_path ? *o.list_path : ng_list_path(argv[0] ? argv[0] : "", is_system_lead_byte);
@@ -137,7 +173,7 @@ int run_explain(int argc, const char* const* argv) {
 
     std::error_code ec;
     const bool one_file = o.paths.size() == 1 && !o.mbox && o.format == output_format::plain &&
-                          !std::filesystem::is_directory(o.paths.front(), ec);
+                          (o.paths.front() == "-" || !std::filesystem::is_directory(o.paths.front(), ec));
     if ((o.text || o.tree) && !one_file) {
         std::fputs(usage_error_text(std::string(o.text ? "--text" : "--tree") + " shows one message file; '" +
                                     o.paths.front() + "' is a folder")
@@ -145,7 +181,7 @@ int run_explain(int argc, const char* const* argv) {
                    stderr);
         return explain_cannot_run;
     }
-    return finish_output(one_file ? explain_one(o, list, list_path) : explain_many(o, list));
+    return finish_output(one_file ? explain_one(o, list, list_path) : explain_many(o, list, list_path));
 }
 
 }  // namespace ngscreen::explain

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "explain/batch_lines.h"
+#include "explain/part_notes.h"
 #include "explain/word_display.h"
 
 namespace ngscreen::explain {
@@ -105,7 +106,7 @@ void append_alignment(std::string& out, byte_view text, const std::vector<bool>&
 const char* reason_words(reason_kind r) {
     switch (r) {
         case reason_kind::japanese: return "no NG word, Japanese text converted";
-        case reason_kind::no_japanese: return "no NG word, no ISO-2022-JP text converted";
+        case reason_kind::no_japanese: return "no NG word, and no ISO-2022-JP text was converted";
         default: return "";
     }
 }
@@ -121,12 +122,42 @@ void append_names(std::string& out, unsigned bits, std::span<const part_bit_name
     if (!any) out += "none";
 }
 
+// One line a part: its number, type, charset and transfer encoding, and
+// under it why it gave nothing, when it did not.
+void append_parts(std::string& out, const std::vector<part_note>& notes) {
+    std::size_t width = 0;
+    for (const part_note& n : notes) width = std::max(width, std::min<std::size_t>(n.number.size(), 24));
+    // Every part that gave nothing is listed; of the others, the first
+    // `plain_parts_shown`, so that a message of a thousand parts stays readable.
+    constexpr std::size_t plain_parts_shown = 20;
+    std::size_t plain = 0, left_out = 0;
+    bool first = true;
+    for (const part_note& n : notes) {
+        if (n.skipped.empty() && ++plain > plain_parts_shown) {
+            ++left_out;
+            continue;
+        }
+        std::string line = n.number;
+        line.resize(width + 2, ' ');
+        line += n.type.empty() ? "(no Content-Type)" : n.type;
+        line += "  charset: " + (n.charset.empty() ? std::string("-") : n.charset);
+        line += "  encoding: " + (n.encoding.empty() ? std::string("-") : n.encoding);
+        field(out, first ? "parts" : "", line);
+        if (!n.skipped.empty())
+            field(out, "", std::string(width + 2, ' ') + (n.converted_only ? "not converted: " : "skipped: ") + n.skipped);
+        first = false;
+    }
+    if (left_out)
+        field(out, "", "and " + std::to_string(left_out) + " more parts, none of them skipped (--tree lists them all)");
+}
+
 }  // namespace
 
 void append_report(std::string& out, const std::string& name, const screen_result& result, const message_outcome& o,
                    const ng_list& list, const std::string& list_path, sjis_display& display) {
     out += name + ": " + verdict_name(o) + "\n";
     const byte_view text = cut_at_zero(result.text);
+    const std::vector<part_note> notes = describe_parts(result.tree, text);
     if (o.reason == reason_kind::ng_word) {
         const byte_view word = list.words[o.word];
         const std::vector<bool> starts = character_starts(text);
@@ -134,11 +165,20 @@ void append_report(std::string& out, const std::string& name, const screen_resul
         field(out, "word", quoted_word(list, o.word, display) + " (" + hex_bytes(word) + ")");
         field(out, "found at", "byte " + std::to_string(o.offset) + " of the " + std::to_string(text.size()) +
                                    "-byte screening text");
+        if (const std::string in = locate_in_parts(result.tree, notes, text, o.offset); !in.empty())
+            field(out, "in", in);
         append_context(out, text, starts, o.offset, word.size(), display);
         if (o.alignment.straddles()) append_alignment(out, text, starts, o, list, result.japanese_seen, display);
     } else {
         field(out, "reason", reason_words(o.reason));
+        if (o.reason == reason_kind::no_japanese) {
+            std::string skipped;
+            for (const part_note& n : notes)
+                if (n.japanese) skipped += (skipped.empty() ? "" : ", ") + part_label(n);
+            if (!skipped.empty()) field(out, "", "Japanese text may stand in " + skipped + ", not converted (see parts)");
+        }
     }
+    append_parts(out, notes);
     field(out, "text", std::to_string(result.walk_count) + " bytes of screening text searched");
     field(out, "list", list_path + " (" + std::to_string(list.words.size()) +
                            (list.words.size() == 1 ? " word)" : " words)"));

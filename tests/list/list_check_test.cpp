@@ -1,0 +1,138 @@
+// Tests tools/list/list_check.cpp: one row per mistake a list can hold, each
+// run through the check, with every finding named by line and kind; clean
+// lists give none; the words are shown in UTF-8 and the CP932 bytes a word
+// in the wrong encoding should have had are given.
+#include <gtest/gtest.h>
+
+#include "list/list_check.h"
+#include "support/test_support.h"
+
+namespace ngscreen::list {
+namespace {
+
+using ngscreen::testing::escaped;
+using ngscreen::testing::iconv_convert;
+
+std::string cp932(std::string_view utf8) { return iconv_convert(utf8, "UTF-8", "CP932"); }
+std::string euc(std::string_view utf8) { return iconv_convert(utf8, "UTF-8", "EUC-JP"); }
+
+// "3 trailing-space" per finding, in report order.
+std::vector<std::string> named(const list_report& report) {
+    std::vector<std::string> names;
+    for (const list_finding& f : report.findings) names.push_back(std::to_string(f.line) + " " + finding_name(f.kind));
+    return names;
+}
+
+std::string joined(const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& x : v) s += "[" + x + "]";
+    return s;
+}
+
+struct row {
+    const char* name;
+    std::string list;
+    std::vector<std::string> findings;
+};
+
+TEST(ListCheck, EachMistakeIsNamed) {
+    using namespace std::string_literals;
+    const std::string ad = cp932("未承諾広告"), sale = cp932("特売");
+    const row rows[] = {
+        // encodings
+        {"word saved in UTF-8", ad + "\n" + "未承諾広告\n", {"2 utf-8"}},
+        {"UTF-8 word CP932 cannot hold", "絵文字😀\n", {"1 utf-8"}},
+        {"word saved in EUC-JP (kana)", euc("あいう") + "\n", {"1 euc-jp"}},
+        {"word saved in EUC-JP (kanji)", euc("広告") + "\n", {"1 euc-jp"}},
+        {"bytes that are no CP932", "\x85xyz\n" + ad + "\n", {"1 not-cp932"}},
+        {"lead byte at the end of the word", sale + "\x82\n", {"1 not-cp932"}},
+        {"byte-order mark", "\xEF\xBB\xBF" + ad + "\n" + sale + "\n", {"1 byte-order-mark"}},
+        {"UTF-16 list", "\xFF\xFE" "a\0b\0\n\0"s, {"1 byte-order-mark", "1 zero-byte", "2 unused"}},
+        // white space
+        {"trailing space", ad + " \n", {"1 trailing-space"}},
+        {"leading tab", "\t" + ad + "\n", {"1 leading-space"}},
+        {"ideographic space at the end", ad + "\x81\x40\n", {"1 trailing-space"}},
+        {"line of one space", ad + "\n \n", {"2 only-space"}},
+        {"line of tabs and spaces", ad + "\n\t \t\n", {"2 only-space"}},
+        {"lone carriage return inside a word", "ab\rcd\n", {"1 carriage-return"}},
+        {"two carriage returns before the line feed", "abcd\r\r\n", {"1 carriage-return"}},
+        // where the list ends
+        {"empty line in the middle", ad + "\n\n" + sale + "\nwords\n",
+         {"2 list-end", "3 unused", "4 unused"}},
+        {"CRLF empty line in the middle", ad + "\r\n\r\n" + sale + "\r\n", {"2 list-end", "3 unused"}},
+        {"empty first line", "\n" + ad + "\n", {"1 list-end", "2 unused"}},
+        {"zero byte in a word", ad + "\nab\0cd\n"s + sale + "\n", {"2 zero-byte", "3 unused"}},
+        {"zero byte in the last line, no line end", ad + "\nab\0"s, {"2 zero-byte"}},
+        // words that match too much or too little
+        {"duplicate word", ad + "\n" + sale + "\n" + ad + "\n", {"3 duplicate"}},
+        {"longer word holding an earlier one", sale + "\n" + sale + cp932("品") + "\n", {"2 redundant"}},
+        {"longer word holding a later one", cp932("大特売会") + "\n" + sale + "\n", {"1 redundant"}},
+        {"field name", "Content\n", {"1 header-word"}},
+        {"part of a field name", "Transfer\n", {"1 header-word"}},
+        {"example domain", "example\n", {"1 header-word"}},
+        {"the charset the filter looks for", "ISO-2022-JP\n", {"1 header-word"}},
+        {"one-letter word", "Z\n", {"1 short-word"}},
+        {"two-letter word", "Z%\n", {"1 short-word"}},
+        {"short word that is in headers too", "by\n", {"1 header-word", "1 short-word"}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.list));
+        EXPECT_EQ(joined(named(check_list(bytes_of(r.list)))), joined(r.findings));
+    }
+}
+
+TEST(ListCheck, CleanListsHaveNoFinding) {
+    const std::string clean[] = {
+        "",                                                       // no word at all
+        cp932("未承諾広告") + "\n" + cp932("出会い") + "\n",
+        cp932("未承諾広告") + "\r\n" + cp932("①限定") + "\r\n",  // CRLF, NEC special
+        cp932("ｱﾀﾞﾙﾄ") + "\n" + cp932("ｶﾞｰﾙ") + "\n",              // half-width katakana, one even-length
+        "viagra\nunsubscribe-now\n",
+        cp932("未承諾広告") + "\n\n\n",                           // empty lines at the end lose nothing
+        cp932("未承諾広告") + "\n" + cp932("特売"),                 // the last line needs no line end
+    };
+    for (const std::string& list : clean) {
+        SCOPED_TRACE(escaped(list));
+        EXPECT_EQ(joined(named(check_list(bytes_of(list)))), "");
+    }
+}
+
+TEST(ListCheck, WordsShownInUtf8WithTheBytesTheyShouldHave) {
+    const std::string ad = cp932("未承諾広告");
+    struct shown_row {
+        const char* name;
+        std::string list;
+        std::string word;
+        std::string in_detail;
+    } rows[] = {
+        {"UTF-8 word in UTF-8, its CP932 bytes", "未承諾広告\n", "未承諾広告", "96 A2 8F B3 91 F8 8D 4C 8D 90"},
+        {"EUC-JP word in UTF-8, its CP932 bytes", euc("あい") + "\n", "あい", "82 A0 82 A2"},
+        {"emoji named", "絵文字😀\n", "絵文字😀", "U+1F600"},
+        {"byte-order mark made visible", "\xEF\xBB\xBF" + ad + "\n", "\\uFEFF未承諾広告", "byte-order mark"},
+        {"trailing space kept", ad + " \n", "未承諾広告 ", "white space"},
+        {"tab and carriage return made visible", "a\tb\rc\n", "a\\tb\\rc", "carriage return"},
+        {"bad byte in hex", "\xFF" + ad + "\n", "\\xFF未承諾広告", "byte FF at byte 1"},
+        {"ideographic space made visible", "\x81\x40\n", "\\u3000", "white space"},
+        {"the other word named", ad + "\n" + ad + "!\n", "未承諾広告!", "\"未承諾広告\" (line 1)"},
+    };
+    for (const shown_row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const list_report report = check_list(bytes_of(r.list));
+        ASSERT_FALSE(report.findings.empty());
+        EXPECT_EQ(report.findings.front().word, r.word);
+        EXPECT_NE(report.findings.front().detail.find(r.in_detail), std::string::npos) << report.findings.front().detail;
+    }
+}
+
+TEST(ListCheck, LineNumbersAndCountOfUnusedWords) {
+    const std::string list = "aaa1\naaa2\n\nbbb1\n\nbbb2\n";
+    const list_report report = check_list(bytes_of(list));
+    EXPECT_EQ(report.words, 2u);
+    ASSERT_EQ(joined(named(report)), "[3 list-end][4 unused][6 unused]");
+    EXPECT_NE(report.findings[0].detail.find("the 2 words below it"), std::string::npos);
+    EXPECT_EQ(format_finding("NGWORD.txt", report.findings[1]),
+              "NGWORD.txt:4: unused: \"bbb1\": below the empty line on line 3: never used");
+}
+
+}  // namespace
+}  // namespace ngscreen::list

@@ -1,0 +1,146 @@
+// End-to-end runs of the real ngscreen-list: check on lists with mistakes
+// and on clean ones, convert (a list the real filter then uses, and a
+// refused emoji that leaves OUT as it was), show, which, and the statuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/test_support.h"
+
+namespace ngscreen::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+run_result run_list(const std::vector<std::string>& args, const fs::path& cwd) {
+    std::vector<std::string> argv{NGSCREEN_LIST_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(NGSCREEN_LIST_BINARY, argv, cwd);
+}
+
+std::string cp932(std::string_view utf8) { return iconv_convert(utf8, "UTF-8", "CP932"); }
+
+std::vector<std::string> files_in(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ListTool, CheckNamesEveryMistakeWithLineAndWord) {
+    temp_dir dir;
+    write_file(dir / "NGWORD.txt", cp932("未承諾広告") + "\n" + "出会い\n" + cp932("特売") + " \n \nContent\n" +
+                                       cp932("未承諾広告") + "\n\n" + cp932("限定") + "\n");
+    const run_result r = run_list({"check"}, dir.path());  // the default list
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "");
+    const char* expected[] = {
+        "NGWORD.txt:2: utf-8: \"出会い\": saved in UTF-8",
+        "NGWORD.txt:3: trailing-space: \"特売 \"",
+        "NGWORD.txt:4: only-space: \" \"",
+        "NGWORD.txt:5: header-word: \"Content\"",
+        "NGWORD.txt:6: duplicate: \"未承諾広告\": the same word as line 1",
+        "NGWORD.txt:7: list-end: \"\": an empty line ends the list: the 1 word below it is never used",
+        "NGWORD.txt:8: unused: \"限定\"",
+        "NGWORD.txt: 6 words, 7 findings",
+    };
+    for (const char* line : expected) EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+}
+
+TEST(ListTool, Statuses) {
+    temp_dir dir;
+    write_file(dir / "clean.txt", cp932("未承諾広告") + "\n" + cp932("出会い") + "\n");
+    write_file(dir / "words.txt", "未承諾広告\n");
+    struct row {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string out_part, err_part;
+    } rows[] = {
+        {"clean list", {"check", "clean.txt"}, 0, "clean.txt: 2 words, no finding", ""},
+        {"missing list", {"check", "missing.txt"}, 2, "", "ngscreen-list: cannot read 'missing.txt': No such file"},
+        {"folder as list", {"check", "."}, 2, "", "cannot read '.'"},
+        {"no command", {}, 2, "", "a command is needed"},
+        {"unknown command", {"fix"}, 2, "", "unknown command 'fix'"},
+        {"unknown option", {"check", "-x"}, 2, "", "unknown option '-x'"},
+        {"convert with one file", {"convert", "words.txt"}, 2, "", "usage: ngscreen-list convert IN OUT"},
+        {"which without a path", {"which"}, 2, "", "usage: ngscreen-list which PROGRAM-PATH"},
+        {"help", {"--help"}, 0, "Usage:  ngscreen-list check [LIST]", ""},
+        {"show numbers the words", {"show", "clean.txt"}, 0, "     1  \"未承諾広告\"\n     2  \"出会い\"\n", ""},
+        {"which finds a readable list", {"which", "./ngscreen"}, 0, "state:  readable, 0 words", ""},
+        {"which, no list there", {"which", "/nonexistent/ngscreen"}, 1, "cannot be read", ""},
+    };
+    write_file(dir / "NGWORD.txt", "");
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const run_result result = run_list(r.args, dir.path());
+        EXPECT_EQ(result.status, r.status) << result.out << result.err;
+        EXPECT_NE(result.out.find(r.out_part), std::string::npos) << result.out;
+        EXPECT_NE(result.err.find(r.err_part), std::string::npos) << result.err;
+    }
+}
+
+TEST(ListTool, ShowMakesInvisibleBytesVisibleAndSaysWhereTheListEnds) {
+    temp_dir dir;
+    write_file(dir / "NGWORD.txt", "\xEF\xBB\xBF" + cp932("広告") + "\n" + cp932("特売") + "\x81\x40\na\tb\r\n\nlost\n");
+    const run_result r = run_list({"show"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "     1  \"\\uFEFF広告\"\n"
+              "     2  \"特売\\u3000\"\n"
+              "     3  \"a\\tb\"\n"
+              "-- line 4: an empty line ends the list: the 1 word below it is never used\n");
+}
+
+// The list convert writes is the list the filter uses: a Japanese word typed
+// in UTF-8 rejects the sample message that holds it.
+TEST(ListTool, ConvertedListIsUsedByTheFilter) {
+    temp_dir dir;
+    fs::copy_file(filter_binary(), dir / "ngscreen");
+    fs::permissions(dir / "ngscreen", fs::perms::owner_all);
+    write_file(dir / "words.txt", "\xEF\xBB\xBF" "nothing-here\r\n\r\n未承諾広告\r\n");
+    const run_result c = run_list({"convert", "words.txt", "NGWORD.txt"}, dir.path());
+    EXPECT_EQ(c.status, 0) << c.err;
+    EXPECT_EQ(c.out, "ngscreen-list: NGWORD.txt: 2 words written in CP932 (1 empty line dropped)\n");
+    EXPECT_EQ(escaped(read_file(dir / "NGWORD.txt")), escaped("nothing-here\n" + cp932("未承諾広告") + "\n"));
+    const fs::path message = source_dir() / "examples" / "ng-word-japanese.eml";
+    const run_result screened = run_program((dir / "ngscreen").string(), {(dir / "ngscreen").string(), message.string()}, dir.path());
+    EXPECT_EQ(screened.status, 0) << "the converted word rejects the message";
+    EXPECT_EQ(run_list({"which", (dir / "ngscreen").string()}, dir.path()).status, 0);
+    EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"NGWORD.txt", "ngscreen", "words.txt"}));
+}
+
+TEST(ListTool, ConvertRefusingAWordLeavesOutAsItWas) {
+    temp_dir dir;
+    const std::string old_list = cp932("以前のリスト") + "\n";
+    write_file(dir / "NGWORD.txt", old_list);
+    write_file(dir / "words.txt", "未承諾広告\n絵文字😀\n");
+    const run_result r = run_list({"convert", "words.txt", "NGWORD.txt"}, dir.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "ngscreen-list: words.txt:2: U+1F600 \"😀\" has no CP932 code; 'NGWORD.txt' left as it was\n");
+    EXPECT_EQ(read_file(dir / "NGWORD.txt"), old_list);
+    EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"NGWORD.txt", "words.txt"})) << "no file left beside it";
+
+    // An OUT that cannot be written (its folder is missing) leaves nothing.
+    const run_result missing = run_list({"convert", "words.txt", "no-such-folder/NGWORD.txt"}, dir.path());
+    EXPECT_EQ(missing.status, 2);
+    write_file(dir / "ok.txt", "ok\n");
+    const run_result cannot = run_list({"convert", "ok.txt", "no-such-folder/NGWORD.txt"}, dir.path());
+    EXPECT_EQ(cannot.status, 2);
+    EXPECT_NE(cannot.err.find("cannot write 'no-such-folder/NGWORD.txt'"), std::string::npos) << cannot.err;
+}
+
+TEST(ListTool, ConvertKeepsThePermissionsOfTheListItReplaces) {
+    temp_dir dir;
+    write_file(dir / "NGWORD.txt", "old\n");
+    fs::permissions(dir / "NGWORD.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    write_file(dir / "words.txt", "new\n");
+    ASSERT_EQ(run_list({"convert", "words.txt", "NGWORD.txt"}, dir.path()).status, 0);
+    EXPECT_EQ(read_file(dir / "NGWORD.txt"), "new\n");
+    EXPECT_EQ(fs::status(dir / "NGWORD.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+}  // namespace
+}  // namespace ngscreen::testing

@@ -1,0 +1,559 @@
+#!/usr/bin/env python3
+"""milter_test.py — ngscreen-milter screening real SMTP through a private
+Postfix instance (postfix_harness.py).
+
+    milter_test.py GROUP --milter PATH --filter PATH --source-dir DIR [--sanitized]
+
+Groups:
+  actions  the answer for each outcome and action, reply texts, the size
+           limit, the skip rules (client network, authenticated sender)
+  corpus   tag mode: every message delivered carries the tag exactly when
+           `ngscreen` rejects the delivered file, and the milter screened the
+           same bytes the file holds; the real corpus, the samples and
+           header forms a server may change (no space after the colon,
+           folded lines, CRLF files, lone CRs, a header-only message)
+  load     1,000 messages over 20 concurrent sessions: each ends exactly
+           once, none lost, the milter's memory flat; prints the rate and
+           the peak memory
+  faults   the milter killed mid-run (4xx, nothing accepted unscreened,
+           nothing lost once it is back), the list replaced while mail flows,
+           the list made unreadable, SIGHUP
+
+Exit 0 pass, 1 fail, 77 skipped (no Postfix, not root).
+"""
+
+import argparse
+import base64
+import os
+import re
+import shutil
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from postfix_harness import (SKIP, Cleanup, Milter, Postfix, Session, have_postfix,  # noqa: E402
+                             send_one, wait_for)
+
+# --- messages ----------------------------------------------------------------
+
+NG_WORDS = ["未承諾広告", "出会い系", "viagra"]
+NEW_WORD = "qzxnewword"  # added to the list while mail flows
+
+
+def sjis_list(words):
+    return b"".join(w.encode("shift_jis") + b"\n" for w in words)
+
+
+def jis(text):
+    return text.encode("iso-2022-jp")
+
+
+def encoded_word(text):
+    return b"=?ISO-2022-JP?B?" + base64.b64encode(jis(text)) + b"?="
+
+
+def message(seq, subject, body, headers=b"", colon=b": "):
+    """A single-part ISO-2022-JP message; `subject` and `body` are str."""
+    subject_bytes = encoded_word(subject) if any(ord(c) > 127 for c in subject) else subject.encode()
+    return (b"From: sender@example.org\n"
+            b"To: user@test.invalid\n"
+            b"Subject" + colon + subject_bytes + b"\n"
+            b"Message-ID: <seq-" + str(seq).encode() + b"@client.test.invalid>\n"
+            b"MIME-Version: 1.0\n"
+            b"Content-Type: text/plain; charset=ISO-2022-JP\n"
+            b"Content-Transfer-Encoding: 7bit\n" + headers +
+            b"\n" + jis(body) + b"\n")
+
+
+def clean_japanese(seq):
+    return message(seq, "会議の資料", "皆様\n\n来週の会議の資料を添付いたします。\n.ドットで始まる行\nよろしくお願いいたします。\n")
+
+
+def ng_in_body(seq):
+    return message(seq, "ご案内", "本日限りの未承諾広告です。\nお見逃しなく。\n")
+
+
+def english(seq):
+    return (b"From: sender@example.org\nTo: user@test.invalid\nSubject: Lunch\n"
+            b"Message-ID: <seq-" + str(seq).encode() + b"@client.test.invalid>\n\nAre we still on for Friday?\n")
+
+
+def body_of(data):
+    return data.split(b"\n\n", 1)[1] if b"\n\n" in data else b""
+
+
+def message_id_of(data):
+    m = re.search(rb"^Message-ID: <([^>]*)>", data, re.M | re.I)
+    return m.group(1).decode() if m else None
+
+
+# --- checks -------------------------------------------------------------------
+
+class Checks:
+    def __init__(self):
+        self.failures = 0
+
+    def check(self, ok, what):
+        if not ok:
+            self.failures += 1
+            print("FAIL: " + what)
+        return ok
+
+    def equal(self, got, want, what):
+        return self.check(got == want, "%s: got %r, want %r" % (what, got, want))
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def tagged(data, header="X-NGScreen"):
+    head = data.split(b"\n\n", 1)[0]
+    m = re.search(rb"^" + header.encode() + rb": (.*)$", head, re.M)
+    return m.group(1).decode() if m else None
+
+
+def queue_id_of(delivered):
+    m = re.search(rb"^\tby mx\.test\.invalid \(Postfix\) with E?SMTP id ([0-9A-F]+)", delivered, re.M)
+    return m.group(1).decode() if m else None
+
+
+def as_screened(delivered, header="X-NGScreen"):
+    """The bytes the milter saw: the delivered file without what was added
+    after the milter (the delivery agent's Return-Path, X-Original-To and
+    Delivered-To, the server's own Received field, which milters are not
+    shown) and without the milter's own tag field."""
+    head, sep, body = delivered.partition(b"\n\n")
+    lines = head.split(b"\n")
+    out = []
+    i = 0
+    for name in (b"Return-Path:", b"X-Original-To:", b"Delivered-To:"):
+        if i < len(lines) and lines[i].startswith(name):
+            i += 1
+    if i < len(lines) and lines[i].startswith(b"Received:"):
+        i += 1
+        while i < len(lines) and lines[i][:1] in (b" ", b"\t"):
+            i += 1
+    for line in lines[i:]:
+        if line.startswith(header.encode() + b": "):
+            continue
+        out.append(line)
+    # A message sent without an empty line after its header is stored
+    # without one; the server shows a milter the end of the header either
+    # way, and the milter ends the header with an empty line. The verdict is
+    # the same: with no body, the whole text is header.
+    return b"\n".join(out) + (sep or b"\n") + body
+
+
+def log_lines_by_queue_id(log):
+    lines = {}
+    for line in log.splitlines():
+        m = re.match(r"ngscreen-milter: ([0-9A-F]+): (\S+) reason=(\S+)(.*)$", line)
+        if m:
+            lines.setdefault(m.group(1), []).append(line)
+    return lines
+
+
+def logged_size(line):
+    m = re.search(r" size=(\d+) ", line)
+    return int(m.group(1)) if m else None
+
+
+# --- the setting every group shares -------------------------------------------
+
+class Setup:
+    def __init__(self, args, cleanup, milter_args=()):
+        self.args = args
+        self.work = tempfile.mkdtemp(prefix="ngscreen-milter.")
+        os.chmod(self.work, 0o755)
+        cleanup.add(lambda: shutil.rmtree(self.work, ignore_errors=True))
+        self.list_path = os.path.join(self.work, "NGWORD.txt")
+        self.write_list(NG_WORDS)
+        self.milter = Milter(cleanup, args.milter, self.work, self.list_path, milter_args)
+        self.postfix = Postfix(cleanup, self.work, self.milter.socket_spec)
+        self.milter.start()
+        self.postfix.start()
+        # The filter, with the same list beside it.
+        self.filter_dir = os.path.join(self.work, "filter")
+        os.mkdir(self.filter_dir)
+        self.filter = os.path.join(self.filter_dir, "ngscreen")
+        shutil.copy(args.filter, self.filter)
+        shutil.copy(self.list_path, os.path.join(self.filter_dir, "NGWORD.txt"))
+
+    def write_list(self, words, path=None):
+        """Replaced whole (a new file renamed over the old), as an editor or
+        a deployment would."""
+        path = path or self.list_path
+        tmp = path + ".new"
+        with open(tmp, "wb") as f:
+            f.write(sjis_list(words))
+        os.chmod(tmp, 0o644)
+        os.rename(tmp, path)
+
+    def ngscreen(self, path):
+        return subprocess.run([self.filter, path]).returncode
+
+    def send(self, data, **kw):
+        return send_one(self.postfix.port, data, **kw)
+
+
+# --- groups -------------------------------------------------------------------
+
+def group_actions(args, c, cleanup):
+    s = Setup(args, cleanup, ["--ng-word-reply", "Refused: NG word (100% sure)"])
+    pf, milter = s.postfix, s.milter
+    seq = iter(range(1000))
+
+    # Defaults: reject an NG word, tag mail without Japanese text.
+    code, text = s.send(ng_in_body(next(seq)))
+    c.equal(code, 550, "NG word in the body, default action")
+    c.check(text.startswith("5.7.1 Refused: NG word (100% sure)"), "reply text set by the administrator: " + text)
+    sent_clean = clean_japanese(next(seq))
+    c.equal(s.send(sent_clean)[0], 250, "clean Japanese message")
+    c.equal(s.send(english(next(seq)))[0], 250, "English message (tagged, not refused)")
+    # The server strips the space after a colon only in what it shows a
+    # milter that did not ask for it; a word in such a subject still counts.
+    c.equal(s.send(message(next(seq), "未承諾広告のお知らせ", "本文", colon=b":"))[0], 550,
+            "NG word in a subject written without a space after the colon")
+    folded = message(next(seq), "会議", "本文です",
+                     headers=b"X-Note: first line\n\tsecond =?ISO-2022-JP?B?" +
+                     base64.b64encode(jis("出会い系")) + b"?=\n")
+    c.equal(s.send(folded)[0], 550, "NG word on the continuation line of a folded field")
+    pf.wait_idle()
+    files = pf.delivered()
+    c.equal(len(files), 2, "messages delivered")
+    by_id = {message_id_of(read(f)): read(f) for f in files}
+    got = by_id.get(message_id_of(sent_clean))
+    if c.check(got is not None, "clean Japanese message delivered"):
+        c.equal(body_of(got), body_of(sent_clean), "body of the clean message, byte for byte")
+        c.equal(tagged(got), None, "no tag on accepted mail")
+    english_copy = [d for d in by_id.values() if b"Subject: Lunch" in d]
+    if c.check(len(english_copy) == 1, "English message delivered once"):
+        c.equal(tagged(english_copy[0]), "reject; reason=no-japanese", "tag of mail without Japanese text")
+    log = milter.log()
+    c.check(re.search(r': reject reason=ng-word word="未承諾広告" line=1 action=reject size=\d+ time=', log),
+            "log line names the word in UTF-8 and its list line:\n" + log)
+
+    def fresh(extra):
+        milter.stop()
+        milter.start(extra)
+
+    # Each action for an NG word.
+    fresh(["--on-ng-word", "tempfail", "--ng-word-reply", "Try later"])
+    code, text = s.send(ng_in_body(next(seq)))
+    c.equal((code, text[:16]), (451, "4.7.1 Try later"), "tempfail action")
+
+    fresh(["--on-ng-word", "quarantine"])
+    held_before = pf.held()
+    c.equal(s.send(ng_in_body(next(seq)))[0], 250, "quarantine action: taken")
+    wait_for(lambda: pf.held() == held_before + 1, 20, "the message in the hold queue")
+    pf.wait_idle()
+    c.equal(len(pf.delivered()), 2, "quarantined message not delivered")
+
+    fresh(["--on-ng-word", "tag", "--tag-header", "X-Screen-Result"])
+    sent = ng_in_body(next(seq))
+    c.equal(s.send(sent)[0], 250, "tag action: taken")
+    pf.wait_idle()
+    copies = [read(f) for f in pf.delivered() if message_id_of(read(f)) == message_id_of(sent)]
+    if c.check(len(copies) == 1, "tagged message delivered once"):
+        c.equal(tagged(copies[0], "X-Screen-Result"), "reject; reason=ng-word", "tag header and value")
+
+    fresh(["--on-ng-word", "accept", "--on-no-japanese", "accept"])
+    for make in (ng_in_body, english):
+        sent = make(next(seq))
+        size = milter.log_size()
+        c.equal(s.send(sent)[0], 250, "accept action (log only)")
+        pf.wait_idle()
+        copies = [read(f) for f in pf.delivered() if message_id_of(read(f)) == message_id_of(sent)]
+        c.check(len(copies) == 1 and tagged(copies[0]) is None, "accepted untouched")
+        c.check(" action=accept " in milter.log_since(size) and " reject reason=" in milter.log_since(size),
+                "the log still tells the verdict")
+
+    fresh(["--on-no-japanese", "reject", "--no-japanese-reply", "Japanese only"])
+    c.equal(s.send(english(next(seq))), (550, "5.7.1 Japanese only"), "reject for no Japanese text")
+
+    # The size limit: not screened, its own action.
+    big = message(next(seq), "大きい", "未承諾広告\n" + "あいうえお" * 2000 + "\n")
+    fresh(["--max-size", "4K"])
+    size = milter.log_size()
+    c.equal(s.send(big)[0], 250, "past --max-size: accepted by default")
+    c.check(re.search(r": unscreened reason=too-large action=accept size=\d{5,} ", milter.log_since(size)),
+            "past --max-size: logged as unscreened")
+    fresh(["--max-size", "4K", "--on-too-large", "reject", "--too-large-reply", "Too big to screen"])
+    c.equal(s.send(big), (550, "5.7.1 Too big to screen"), "past --max-size, reject action")
+
+    # Skip rules.
+    fresh(["--skip-network", "127.0.0.2/32", "--skip-network", "2001:db8::/32"])
+    size = milter.log_size()
+    c.equal(s.send(ng_in_body(next(seq)), source="127.0.0.2")[0], 250, "listed client network not screened")
+    c.equal(s.send(ng_in_body(next(seq)), source="127.0.0.3")[0], 550, "other client screened")
+    c.check(re.search(r": skip reason=network client=127\.0\.0\.2", milter.log_since(size)), "skip logged")
+    size = milter.log_size()
+    c.equal(s.send(ng_in_body(next(seq)), login="alice")[0], 250, "authenticated sender not screened")
+    c.check(re.search(r": skip reason=authenticated user=alice", milter.log_since(size)), "auth skip logged")
+    fresh(["--screen-authenticated"])
+    c.equal(s.send(ng_in_body(next(seq)), login="alice")[0], 550, "--screen-authenticated screens them")
+    pf.wait_idle()
+
+
+def group_corpus(args, c, cleanup):
+    s = Setup(args, cleanup, ["--on-ng-word", "tag", "--on-no-japanese", "tag"])
+    pf, milter = s.postfix, s.milter
+    sent = []
+    for folder in ("tests/corpus/real", "examples", "tests/fixtures/messages"):
+        d = os.path.join(args.source_dir, folder)
+        sent += [read(os.path.join(d, n)) for n in sorted(os.listdir(d)) if n.endswith(".eml")]
+    # Header forms a server may pass on differently from how it stores them.
+    sent += [
+        message(1, "会議", "本文", colon=b":"),
+        message(2, "会議", "本文", colon=b":\t"),
+        message(3, "会議", "本文", colon=b":   "),
+        message(4, "会議", "本文", headers=b"X-Folded: a\n b\n\tc\n"),
+        message(5, "会議", "本文", headers=b"X-Long: " + b"x" * 3000 + b"\n"),
+        message(6, "会議", "本文\r行の途中のCR\n"),
+        message(7, "出会い系", "本文", headers=b"X-Empty:\n"),
+        b"From: a@example.org\nSubject: " + encoded_word("未承諾広告") + b"\n",  # a header alone
+        b"From: a@example.org\r\nSubject: x\r\n\r\n" + jis("会議です") + b"\r\n",
+    ]
+    session = Session(pf.port)
+    answers = [session.send(m)[0] for m in sent]
+    session.close()
+    c.equal(answers, [250] * len(sent), "every message taken in tag mode")
+    pf.wait_idle()
+    files = pf.delivered()
+    c.equal(len(files), len(sent), "every message delivered once")
+    lines = log_lines_by_queue_id(milter.log())
+    for path in files:
+        data = read(path)
+        name = os.path.basename(path)
+        qid = queue_id_of(data)
+        logged = lines.get(qid, [])
+        if not c.check(len(logged) == 1, "%s: one log line for queue id %s" % (name, qid)):
+            continue
+        want = 0 if tagged(data) else 1
+        c.equal(s.ngscreen(path), want, "%s: ngscreen on the delivered file against the tag %r" %
+                (name, tagged(data)))
+        c.equal(logged_size(logged[0]), len(as_screened(data)),
+                "%s: the milter screened as many bytes as were stored" % name)
+
+
+def group_load(args, c, cleanup):
+    s = Setup(args, cleanup)
+    pf, milter = s.postfix, s.milter
+    sessions, per_session = 20, 50
+    results = {}
+    errors = []
+    rss = []
+    done = threading.Event()
+
+    def sample():
+        while not done.is_set():
+            rss.append((len(results), milter.rss_kb()))
+            time.sleep(0.05)
+
+    def sender(k):
+        try:
+            session = Session(pf.port)
+            for i in range(per_session):
+                n = k * per_session + i
+                kind = n % 4
+                data = ng_in_body(n) if kind == 0 else english(n) if kind == 1 else clean_japanese(n)
+                results[n] = session.send(data)[0]
+            session.close()
+        except Exception as e:  # a lost session is a failure, reported below
+            errors.append("session %d: %r" % (k, e))
+
+    sampler = threading.Thread(target=sample)
+    sampler.start()
+    start = time.monotonic()
+    threads = [threading.Thread(target=sender, args=(k,)) for k in range(sessions)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    taken = time.monotonic() - start
+    pf.wait_idle(120)
+    delivered_at = time.monotonic() - start
+    done.set()
+    sampler.join()
+    total = sessions * per_session
+    c.equal(errors, [], "sessions ended without error")
+    c.equal(len(results), total, "every message answered")
+    c.equal(sorted(set(results.values())), [250, 550], "answers are 250 or 550 only")
+    refused = {n for n, code in results.items() if code == 550}
+    c.equal(refused, {n for n in range(total) if n % 4 == 0}, "exactly the NG-word messages refused")
+    counts = {}
+    for path in pf.delivered():
+        mid = message_id_of(read(path))
+        counts[mid] = counts.get(mid, 0) + 1
+    want = {"seq-%d@client.test.invalid" % n: 1 for n, code in results.items() if code == 250}
+    c.equal(counts == want, True, "every message taken delivered exactly once (%d files for %d taken)" %
+            (sum(counts.values()), len(want)))
+    peak = max(r for _, r in rss)
+    warm = max([r for n, r in rss if n <= total // 4] or [0])
+    late = max([r for n, r in rss if n >= total // 2] or [0])
+    print("load: %d messages over %d sessions: %.0f messages/s answered (%.1f s), %.0f messages/s delivered "
+          "(%.1f s); milter peak RSS %.1f MB (%.1f MB after the first quarter, %.1f MB in the second half)" %
+          (total, sessions, total / taken, taken, total / delivered_at, delivered_at, peak / 1024, warm / 1024,
+           late / 1024))
+    if args.sanitized:
+        print("load: sanitizer build, memory not held to flat (its allocator keeps freed memory)")
+    else:
+        c.check(late <= warm + 4096, "milter memory flat: %d KB after warm-up, %d KB later" % (warm, late))
+
+
+def group_faults(args, c, cleanup):
+    s = Setup(args, cleanup)
+    pf, milter = s.postfix, s.milter
+
+    # 1. The milter killed mid-run, then started again.
+    results = {}
+    lock = threading.Lock()
+    total = 240
+
+    def sender(k, numbers):
+        session = None
+        for n in numbers:
+            data = ng_in_body(n) if n % 3 == 0 else clean_japanese(n)
+            try:
+                if session is None:
+                    session = Session(pf.port)
+                code = session.send(data)[0]
+            except Exception:
+                code, session = 421, None  # the session broke: like a 4xx, tried again later
+            with lock:
+                results.setdefault(n, []).append(code)
+            time.sleep(0.01)
+        if session:
+            session.close()
+
+    threads = [threading.Thread(target=sender, args=(k, range(k, total, 4))) for k in range(4)]
+    for t in threads:
+        t.start()
+    wait_for(lambda: len(results) >= 60, 60, "mail to flow")
+    milter.kill()
+    down = len(results)
+    wait_for(lambda: len(results) >= down + 30, 60, "mail while the milter is down")
+    milter.start()
+    for t in threads:
+        t.join()
+    temporary = [n for n, codes in results.items() if codes[-1] // 100 == 4]
+    c.check(len(temporary) > 0, "the milter down gives temporary failures")
+    c.check(all(codes[-1] in (250, 550) or codes[-1] // 100 == 4 for codes in results.values()),
+            "answers are 250, 550 or 4xx")
+    # A sending server tries again later: every deferred message once more.
+    session = Session(pf.port)
+    for n in temporary:
+        results[n].append(session.send(ng_in_body(n) if n % 3 == 0 else clean_japanese(n))[0])
+    session.close()
+    c.equal(sorted({codes[-1] for codes in results.values()}), [250, 550], "all ended after the retry")
+    c.check(all(codes[-1] == 550 for n, codes in results.items() if n % 3 == 0), "every NG-word message refused")
+    pf.wait_idle()
+    lines = log_lines_by_queue_id(milter.log())
+    counts = {}
+    for path in pf.delivered():
+        data = read(path)
+        counts[message_id_of(data)] = counts.get(message_id_of(data), 0) + 1
+        c.check(queue_id_of(data) in lines, "delivered message %s was screened" % message_id_of(data))
+    want = {"seq-%d@client.test.invalid" % n: 1 for n in range(total) if n % 3 != 0}
+    c.check(counts == want, "every clean message delivered exactly once, none lost (%d of %d)" %
+            (len(counts), len(want)))
+
+    # 2. The list replaced while mail flows.
+    flowing = {"stop": False}
+    answers = []
+
+    def flow():
+        session = Session(pf.port)
+        n = 1000
+        while not flowing["stop"]:
+            started = time.monotonic()
+            code = session.send(message(n, "会議", "本文 " + NEW_WORD + "\n"))[0]
+            answers.append((started, code))
+            n += 1
+        session.close()
+
+    before = milter.log().count(" loaded: ")
+    flower = threading.Thread(target=flow)
+    flower.start()
+    wait_for(lambda: len(answers) >= 20, 30, "mail to flow")
+    s.write_list(NG_WORDS + [NEW_WORD])
+    wait_for(lambda: milter.log().count(" loaded: ") > before, 10, "the new list to be loaded")
+    loaded_at = time.monotonic()
+    wait_for(lambda: sum(1 for t, _ in answers if t > loaded_at) >= 20, 30, "mail after the reload")
+    flowing["stop"] = True
+    flower.join()
+    c.check(all(code in (250, 550) for _, code in answers), "no message dropped or deferred during the reload")
+    c.check(answers[0][1] == 250, "the word passes before the list names it")
+    c.check(all(code == 550 for t, code in answers if t > loaded_at), "the word is refused once the list is loaded")
+
+    # 3. A list made unreadable, removed, or a folder keeps the list in use.
+    os.chmod(s.list_path, 0)
+    wait_for(lambda: "keeping the list in use" in milter.log(), 10, "the failed reload to be logged")
+    c.equal(s.send(ng_in_body(5000))[0], 550, "old list still in use after chmod 000")
+    c.equal(s.send(message(5001, "会議", NEW_WORD))[0], 550, "the word of the list in use still refused")
+    time.sleep(1.5)
+    c.equal(milter.log().count("keeping the list in use"), 1, "the failure said once, not every second")
+    os.chmod(s.list_path, 0o644)
+    s.write_list(["出会い系"])
+    wait_for(lambda: milter.log().count(" loaded: ") > before + 1, 10, "the list readable again")
+    c.equal(s.send(message(5002, "会議", NEW_WORD))[0], 250, "the new list in use")
+    os.unlink(s.list_path)
+    wait_for(lambda: milter.log().count("keeping the list in use") == 2, 10, "the missing list to be logged")
+    c.equal(s.send(message(5003, "出会い系", "本文"))[0], 550, "old list still in use after removal")
+
+    # 4. SIGHUP rereads the list and never stops the milter.
+    s.write_list(NG_WORDS)
+    wait_for(lambda: milter.log().count(" loaded: ") > before + 2, 10, "the list back")
+    loads = milter.log().count(" loaded: ")
+    for _ in range(5):
+        milter.proc.send_signal(signal.SIGHUP)
+        time.sleep(0.2)
+    wait_for(lambda: milter.log().count(" loaded: ") > loads, 10, "the reload on SIGHUP")
+    c.check(milter.alive(), "the milter runs on after SIGHUP")
+    c.equal(s.send(ng_in_body(5004))[0], 550, "screening after SIGHUP")
+    pf.wait_idle()
+
+
+GROUPS = {"actions": group_actions, "corpus": group_corpus, "load": group_load, "faults": group_faults}
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("group", choices=sorted(GROUPS))
+    p.add_argument("--milter", required=True)
+    p.add_argument("--filter", required=True)
+    p.add_argument("--source-dir", required=True)
+    p.add_argument("--sanitized", action="store_true")
+    args = p.parse_args()
+    if not have_postfix():
+        print("SKIP: Postfix is not installed (Debian: apt-get install postfix)")
+        return SKIP
+    if os.geteuid() != 0:
+        print("SKIP: a private Postfix instance needs root (its master switches to the mail owner)")
+        return SKIP
+    c = Checks()
+    cleanup = Cleanup()
+    # A stop from ctest (timeout) still stops Postfix and the milter.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    try:
+        GROUPS[args.group](args, c, cleanup)
+    except AssertionError as e:
+        c.check(False, str(e))
+    finally:
+        cleanup.run()
+    if c.failures:
+        print("%s: %d check(s) failed" % (args.group, c.failures))
+        return 1
+    print("%s: all checks passed" % args.group)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

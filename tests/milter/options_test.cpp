@@ -1,0 +1,72 @@
+// options_test.cpp — tools/milter/options: the values each option takes,
+// and the usage errors that stop the milter before it starts.
+#include "milter/options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace ngscreen::milter {
+namespace {
+
+std::variant<milter_options, usage_error> parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "ngscreen-milter");
+    return parse_options(static_cast<int>(args.size()), args.data());
+}
+
+TEST(MilterOptions, Defaults) {
+    const auto r = parse({});
+    ASSERT_TRUE(std::holds_alternative<milter_options>(r));
+    const milter_options& o = std::get<milter_options>(r);
+    EXPECT_EQ(o.on_ng_word, action::reject);
+    EXPECT_EQ(o.on_no_japanese, action::tag);
+    EXPECT_EQ(o.on_too_large, action::accept);
+    EXPECT_EQ(o.max_size, 10240000u);
+    EXPECT_FALSE(o.list_path.has_value());
+    EXPECT_FALSE(o.screen_authenticated);
+}
+
+TEST(MilterOptions, Values) {
+    const auto r = parse({"--socket=unix:/run/m.sock", "--list", "/etc/NGWORD.txt", "--on-ng-word", "quarantine",
+                          "--on-no-japanese=accept", "--on-too-large", "tempfail", "--max-size", "2M",
+                          "--skip-network", "10.0.0.0/8", "--skip-network=2001:db8::/32", "--ng-word-reply",
+                          "No thanks", "--tag-header", "X-Junk", "--syslog", "--screen-authenticated"});
+    ASSERT_TRUE(std::holds_alternative<milter_options>(r)) << std::get<usage_error>(r).message;
+    const milter_options& o = std::get<milter_options>(r);
+    EXPECT_EQ(o.socket, "unix:/run/m.sock");
+    EXPECT_EQ(o.list_path, "/etc/NGWORD.txt");
+    EXPECT_EQ(o.on_ng_word, action::quarantine);
+    EXPECT_EQ(o.on_no_japanese, action::accept);
+    EXPECT_EQ(o.on_too_large, action::tempfail);
+    EXPECT_EQ(o.max_size, 2u << 20);
+    EXPECT_EQ(o.skip_networks.size(), 2u);
+    EXPECT_EQ(o.ng_word_reply, "No thanks");
+    EXPECT_EQ(o.tag_header, "X-Junk");
+    EXPECT_TRUE(o.syslog);
+    EXPECT_TRUE(o.screen_authenticated);
+}
+
+TEST(MilterOptions, UsageErrors) {
+    const std::vector<std::vector<const char*>> rows = {
+        {"--on-ng-word", "drop"},                // not an action
+        {"--on-ng-word"},                        // no value
+        {"--skip-network", "10.0.0.0/40"},       // prefix out of range
+        {"--max-size", "0"},                     // nothing could be screened
+        {"--max-size", "12X"},                   // unknown suffix
+        {"--max-size", "99999999999999999999"},  // past any size
+        {"--ng-word-reply", "line\r\nbreak"},    // would break the SMTP reply
+        {"--ng-word-reply", "日本語"},           // a reply is ASCII
+        {"--tag-header", "X-Bad: value"},        // not a field name
+        {"--socket", "/run/m.sock"},             // not libmilter's form
+        {"--timeout", "0"},
+        {"--bogus"},
+        {"message.eml"},                         // no operands
+    };
+    for (const auto& args : rows) {
+        SCOPED_TRACE(std::string(args[0]) + (args.size() > 1 ? std::string(" ") + args[1] : ""));
+        EXPECT_TRUE(std::holds_alternative<usage_error>(parse(args)));
+    }
+}
+
+}  // namespace
+}  // namespace ngscreen::milter

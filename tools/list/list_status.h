@@ -1,0 +1,15 @@
+// list_status.h — every exit status of ngscreen-list, named once.
+//   0  no finding: the list reads as written; convert wrote its list; which
+//      found a readable list
+//   1  findings (check), or no readable list where the filter looks (which)
+//   2  usage error, a file that cannot be read or written, or a word that
+//      cannot be converted (convert leaves its output file as it was)
+#pragma once
+
+namespace ngscreen::list {
+
+inline constexpr int list_clean = 0;
+inline constexpr int list_findings = 1;
+inline constexpr int list_cannot_run = 2;
+
+}  // namespace ngscreen::list

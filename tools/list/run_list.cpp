@@ -1,0 +1,156 @@
+// run_list.cpp — one function per command over the library's pieces.
+#include "list/run_list.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "explain/read_failure.h"
+#include "list/atomic_write.h"
+#include "list/help_text.h"
+#include "list/list_check.h"
+#include "list/list_convert.h"
+#include "list/list_status.h"
+#include "list/list_which.h"
+#include "platform/file_load.h"
+#include "platform/lead_byte.h"
+#include "screen/ng_words.h"
+
+namespace ngscreen::list {
+
+namespace {
+
+void out(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); }
+void err(const std::string& s) {
+    std::fflush(stdout);
+    std::fputs(("ngscreen-list: " + s + "\n").c_str(), stderr);
+}
+
+std::optional<std::vector<byte>> read_or_say(const std::string& path) {
+    std::optional<std::vector<byte>> text = load_file(path);
+    if (!text) err("cannot read '" + path + "': " + explain::read_failure_reason(path));
+    return text;
+}
+
+std::string count(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+int check(const std::string& path) {
+    const std::optional<std::vector<byte>> text = read_or_say(path);
+    if (!text) return list_cannot_run;
+    const list_report report = check_list(*text);
+    for (const list_finding& f : report.findings) out(format_finding(path, f) + "\n");
+    out(path + ": " + count(report.words, "word", "words") + ", " +
+        (report.findings.empty() ? std::string("no finding") : count(report.findings.size(), "finding", "findings")) +
+        "\n");
+    return report.findings.empty() ? list_clean : list_findings;
+}
+
+int convert(const std::string& in, const std::string& out_path) {
+    const std::optional<std::vector<byte>> text = read_or_say(in);
+    if (!text) return list_cannot_run;
+    const list_conversion converted = convert_word_list(*text);
+    if (converted.failure) {
+        err(in + ":" + std::to_string(converted.failure->line) + ": " + converted.failure->what + "; '" +
+            out_path + "' left as it was");
+        return list_cannot_run;
+    }
+    if (const std::string failure = replace_file(out_path, converted.list); !failure.empty()) {
+        err("cannot write '" + out_path + "': " + failure + "; it is left as it was");
+        return list_cannot_run;
+    }
+    std::string said = out_path + ": " + count(converted.words, "word", "words") + " written in CP932";
+    if (converted.empty_lines_dropped)
+        said += " (" + count(converted.empty_lines_dropped, "empty line", "empty lines") + " dropped)";
+    out("ngscreen-list: " + said + "\n");
+    // What the new list still holds that a check would report (spaces,
+    // duplicates, header words): worth knowing, but the list is written.
+    for (const list_finding& f : check_list(converted.list).findings) out(format_finding(out_path, f) + "\n");
+    return list_clean;
+}
+
+int show(const std::string& path) {
+    const std::optional<std::vector<byte>> text = read_or_say(path);
+    if (!text) return list_cannot_run;
+    const std::vector<byte_view> words = parse_ng_words(*text);
+    const list_report report = check_list(*text);  // for why the list ends where it does
+    char number[32];
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string shown = show_list_word(words[i], i == 0);
+        std::snprintf(number, sizeof number, "%6zu  ", i + 1);
+        out(number + ("\"" + shown + "\"\n"));
+    }
+    for (const list_finding& f : report.findings)
+        if (f.kind == finding_kind::list_end || f.kind == finding_kind::zero_byte)
+            out("-- line " + std::to_string(f.line) + ": " + f.detail + "\n");
+    return list_clean;
+}
+
+int which(const std::string& program_path) {
+    const list_location where = locate_list(program_path, is_system_lead_byte);
+    out(where.path + "\n");
+    out("  where:  " + where.where + "\n");
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(where.path, ec);
+    if (!ec && absolute.string() != where.path) out("  here:   " + absolute.string() + "\n");
+    const std::optional<std::vector<byte>> text = load_file(where.path);
+    if (!text) {
+        out("  state:  cannot be read: " + explain::read_failure_reason(where.path) +
+            " (the filter then accepts every message it cannot screen)\n");
+        return list_findings;
+    }
+    out("  state:  readable, " + count(parse_ng_words(*text).size(), "word", "words") + "\n");
+    return list_clean;
+}
+
+}  // namespace
+
+int run_list(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (!args.empty() && (args[0] == "-h" || args[0] == "--help")) {
+        out(list_help_text());
+        return list_clean;
+    }
+    if (!args.empty() && (args[0] == "-V" || args[0] == "--version")) {
+        out(list_version_text());
+        return list_clean;
+    }
+    if (args.empty()) {
+        std::fputs(list_usage_error("a command is needed: check, convert, show or which").c_str(), stderr);
+        return list_cannot_run;
+    }
+    const std::string command = args[0];
+    args.erase(args.begin());
+    // "--" ends the options, so that a file named "-x" can be given.
+    if (!args.empty() && args[0] == "--") args.erase(args.begin());
+    else
+        for (const std::string& a : args)
+            if (a.size() > 1 && a[0] == '-') {
+                std::fputs(list_usage_error("unknown option '" + a + "'").c_str(), stderr);
+                return list_cannot_run;
+            }
+    const auto wrong_count = [&](const char* usage) {
+        std::fputs(list_usage_error(std::string("usage: ngscreen-list ") + usage).c_str(), stderr);
+        return list_cannot_run;
+    };
+    if (command == "check" || command == "show") {
+        if (args.size() > 1) return wrong_count(command == "check" ? "check [LIST]" : "show [LIST]");
+        const std::string path = args.empty() ? std::string(ng_list_name) : args[0];
+        return command == "check" ? check(path) : show(path);
+    }
+    if (command == "convert") {
+        if (args.size() != 2) return wrong_count("convert IN OUT");
+        return convert(args[0], args[1]);
+    }
+    if (command == "which") {
+        if (args.size() != 1) return wrong_count("which PROGRAM-PATH");
+        return which(args[0]);
+    }
+    std::fputs(list_usage_error("unknown command '" + command + "' (check, convert, show or which)").c_str(), stderr);
+    return list_cannot_run;
+}
+
+}  // namespace ngscreen::list

@@ -1,0 +1,32 @@
+// log_sink.cpp — one write(2) per line on standard error, or syslog(3).
+#include "milter/log_sink.h"
+
+#include <syslog.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace ngscreen::milter {
+
+log_sink::log_sink(bool use_syslog) : syslog_(use_syslog) {
+    if (syslog_) openlog("ngscreen-milter", LOG_PID, LOG_MAIL);
+}
+
+void log_sink::write(std::string_view line) const {
+    if (syslog_) {
+        const std::string text(line);
+        syslog(LOG_INFO, "%s", text.c_str());
+        return;
+    }
+    std::string text = "ngscreen-milter: ";
+    text += line;
+    text += '\n';
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
+        if (n <= 0) return;
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace ngscreen::milter

@@ -1,0 +1,161 @@
+// main.cpp — ngscreen-milter's entry: options, the list, the socket, then
+// libmilter's loop on a thread of its own while this thread watches the
+// list (once a second, and on SIGHUP) and waits for SIGTERM or SIGINT.
+//
+// libmilter stops the whole milter when its own signal thread receives
+// SIGHUP. That thread is started inside smfi_main() with the signals
+// blocked in the thread that called it, and a process-wide signal goes to
+// the main thread first whenever the main thread has it unblocked. So
+// smfi_main() runs on a second thread started with HUP, TERM and INT
+// blocked, and this thread keeps them unblocked, with handlers that only
+// set a flag: SIGHUP rereads the list here and never reaches libmilter.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <new>
+#include <thread>
+#include <variant>
+
+#include <libmilter/mfapi.h>
+
+#include "milter/list_holder.h"
+#include "milter/log_sink.h"
+#include "milter/options.h"
+#include "milter/screening_milter.h"
+#include "platform/lead_byte.h"
+#include "platform/program_path.h"
+
+namespace {
+
+using namespace ngscreen::milter;
+
+constexpr int exit_ok = 0;
+constexpr int exit_failure = 1;
+constexpr int exit_usage = 2;
+
+volatile sig_atomic_t reload_asked = 0;
+volatile sig_atomic_t stop_asked = 0;
+
+void on_reload_signal(int) { reload_asked = 1; }
+void on_stop_signal(int) { stop_asked = 1; }
+
+void set_handler(int sig, void (*handler)(int)) {
+    struct sigaction sa{};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+}
+
+void remove_socket_file(const std::string& spec) {
+    for (const char* prefix : {"unix:", "local:"})
+        if (spec.rfind(prefix, 0) == 0) unlink(spec.c_str() + std::strlen(prefix));
+}
+
+int run(int argc, char** argv) {
+    const auto parsed = parse_options(argc, argv);
+    if (const auto* e = std::get_if<usage_error>(&parsed)) {
+        std::cerr << "ngscreen-milter: " << e->message << "\nTry 'ngscreen-milter --help' for more information.\n";
+        return exit_usage;
+    }
+    const milter_options& options = std::get<milter_options>(parsed);
+    if (options.help) {
+        std::cout << help_text();
+        return exit_ok;
+    }
+    if (options.version) {
+        std::cout << "ngscreen-milter " NGSCREEN_VERSION "\n";
+        return exit_ok;
+    }
+
+    const log_sink log(options.syslog);
+    list_holder list(options.list_path ? *options.list_path
+                                       : ngscreen::ng_list_path(argv[0] ? argv[0] : "", ngscreen::is_system_lead_byte));
+    const list_holder::refresh_result first = list.refresh(true);
+    if (!first.reloaded) {
+        std::cerr << "ngscreen-milter: " << first.message << "\n";
+        return exit_failure;
+    }
+    log.write(first.message);
+
+    const milter_context context{options, list, log};
+    smfiDesc description = filter_description(context);
+    std::string socket = options.socket;
+    if (smfi_setconn(socket.data()) != MI_SUCCESS || smfi_settimeout(options.timeout_seconds) != MI_SUCCESS ||
+        smfi_register(description) != MI_SUCCESS) {
+        std::cerr << "ngscreen-milter: cannot set up the milter on " << socket << "\n";
+        return exit_failure;
+    }
+    // Open the socket now, so that a socket that cannot be had is a clear
+    // error at start; a stale Unix socket file is removed first.
+    if (smfi_opensocket(true) != MI_SUCCESS) {
+        std::cerr << "ngscreen-milter: cannot listen on " << socket << ": " << std::strerror(errno) << "\n";
+        return exit_failure;
+    }
+
+    signal(SIGPIPE, SIG_IGN);
+    set_handler(SIGHUP, on_reload_signal);
+    set_handler(SIGTERM, on_stop_signal);
+    set_handler(SIGINT, on_stop_signal);
+
+    sigset_t control;
+    sigemptyset(&control);
+    sigaddset(&control, SIGHUP);
+    sigaddset(&control, SIGTERM);
+    sigaddset(&control, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &control, nullptr);
+    std::atomic<bool> loop_ended{false};
+    std::thread loop([&] {
+        smfi_main();
+        loop_ended = true;
+    });
+    pthread_sigmask(SIG_UNBLOCK, &control, nullptr);
+    log.write("listening on " + socket);
+
+    // Sleeps are cut short by a signal; the list is looked at once a second.
+    while (!stop_asked && !loop_ended) {
+        timespec second{1, 0};
+        nanosleep(&second, nullptr);
+        const bool forced = reload_asked != 0;
+        reload_asked = 0;
+        if (stop_asked) break;
+        try {
+            const list_holder::refresh_result r = list.refresh(forced);
+            if (!r.message.empty()) log.write(r.message);
+        } catch (const std::bad_alloc&) {
+            log.write("cannot reload the list " + list.path() + ": out of memory; keeping the list in use");
+        }
+    }
+    if (loop_ended) {
+        loop.join();
+        log.write("stopped: the milter loop ended");
+        return exit_failure;
+    }
+    // smfi_stop() waits for libmilter's listener to wake up, which it does
+    // every few seconds; a service manager and a test would wait that long
+    // for every stop. Connections still open are cut either way, and the
+    // server answers for their messages with its milter_default_action (a
+    // temporary failure), so the process ends at once: the socket file is
+    // removed, and no destructor runs under threads that may still be in a
+    // callback.
+    remove_socket_file(socket);
+    log.write("stopped");
+    std::_Exit(exit_ok);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("ngscreen-milter: out of memory at start\n", stderr);
+        return exit_failure;
+    }
+}

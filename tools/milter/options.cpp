@@ -1,0 +1,177 @@
+// options.cpp — a hand-written loop over the arguments: each option takes
+// its value from "=VALUE" or from the next argument.
+#include "milter/options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace ngscreen::milter {
+
+std::optional<action> parse_action(std::string_view text) {
+    if (text == "reject") return action::reject;
+    if (text == "tempfail") return action::tempfail;
+    if (text == "quarantine") return action::quarantine;
+    if (text == "tag") return action::tag;
+    if (text == "accept") return action::accept;
+    return std::nullopt;
+}
+
+std::string_view action_name(action a) {
+    switch (a) {
+    case action::reject: return "reject";
+    case action::tempfail: return "tempfail";
+    case action::quarantine: return "quarantine";
+    case action::tag: return "tag";
+    case action::accept: return "accept";
+    }
+    return "accept";
+}
+
+namespace {
+
+bool printable_ascii(std::string_view s) {
+    for (const char c : s)
+        if (c < 0x20 || c > 0x7E) return false;
+    return true;
+}
+
+std::optional<std::size_t> parse_size(std::string_view text) {
+    std::size_t scale = 1;
+    if (!text.empty()) {
+        switch (text.back()) {
+        case 'K': case 'k': scale = std::size_t{1} << 10; break;
+        case 'M': case 'm': scale = std::size_t{1} << 20; break;
+        case 'G': case 'g': scale = std::size_t{1} << 30; break;
+        default: break;
+        }
+        if (scale != 1) text.remove_suffix(1);
+    }
+    std::size_t n = 0;
+    if (text.empty()) return std::nullopt;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (n > std::numeric_limits<std::size_t>::max() / scale) return std::nullopt;
+    return n * scale;
+}
+
+}  // namespace
+
+std::variant<milter_options, usage_error> parse_options(int argc, const char* const* argv) {
+    milter_options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i] ? argv[i] : "";
+        if (arg == "-h" || arg == "--help") {
+            o.help = true;
+            continue;
+        }
+        if (arg == "-V" || arg == "--version") {
+            o.version = true;
+            continue;
+        }
+        if (arg == "--syslog") {
+            o.syslog = true;
+            continue;
+        }
+        if (arg == "--screen-authenticated") {
+            o.screen_authenticated = true;
+            continue;
+        }
+        if (arg.substr(0, 2) != "--") return usage_error{"unexpected argument '" + std::string(arg) + "'"};
+        const std::size_t eq = arg.find('=');
+        const std::string_view name = arg.substr(0, eq);
+        std::string_view value;
+        if (eq != std::string_view::npos) {
+            value = arg.substr(eq + 1);
+        } else {
+            if (name != "--socket" && name != "--list" && name != "--on-ng-word" && name != "--on-no-japanese" &&
+                name != "--on-too-large" && name != "--ng-word-reply" && name != "--no-japanese-reply" &&
+                name != "--too-large-reply" && name != "--tag-header" && name != "--skip-network" &&
+                name != "--max-size" && name != "--timeout")
+                return usage_error{"unknown option '" + std::string(arg) + "'"};
+            if (i + 1 >= argc || argv[i + 1] == nullptr) return usage_error{std::string(name) + " needs a value"};
+            value = argv[++i];
+        }
+        const std::string v(value);
+        auto bad = [&](std::string_view accepted) {
+            return usage_error{std::string(name) + ": '" + v + "' is not " + std::string(accepted)};
+        };
+        if (name == "--socket") {
+            if (v.rfind("unix:", 0) != 0 && v.rfind("local:", 0) != 0 && v.rfind("inet:", 0) != 0 &&
+                v.rfind("inet6:", 0) != 0)
+                return bad("unix:/path, inet:PORT@HOST or inet6:PORT@HOST");
+            o.socket = v;
+        } else if (name == "--list") {
+            if (v.empty()) return bad("a path");
+            o.list_path = v;
+        } else if (name == "--on-ng-word" || name == "--on-no-japanese" || name == "--on-too-large") {
+            const std::optional<action> a = parse_action(v);
+            if (!a) return bad("reject, tempfail, quarantine, tag or accept");
+            (name == "--on-ng-word" ? o.on_ng_word : name == "--on-no-japanese" ? o.on_no_japanese : o.on_too_large) = *a;
+        } else if (name == "--ng-word-reply" || name == "--no-japanese-reply" || name == "--too-large-reply") {
+            if (v.empty() || !printable_ascii(v)) return bad("a non-empty text of printable ASCII");
+            (name == "--ng-word-reply" ? o.ng_word_reply
+             : name == "--no-japanese-reply" ? o.no_japanese_reply : o.too_large_reply) = v;
+        } else if (name == "--tag-header") {
+            if (v.empty() || !printable_ascii(v) || v.find_first_of(": ") != std::string::npos)
+                return bad("a header field name (printable ASCII, no ':' or space)");
+            o.tag_header = v;
+        } else if (name == "--skip-network") {
+            const std::optional<client_network> n = parse_client_network(v);
+            if (!n) return bad("an IPv4 or IPv6 network such as 10.0.0.0/8 or 2001:db8::/32");
+            o.skip_networks.push_back(*n);
+        } else if (name == "--max-size") {
+            const std::optional<std::size_t> n = parse_size(v);
+            if (!n || *n == 0) return bad("a size in bytes above 0 (a K, M or G suffix is allowed)");
+            o.max_size = *n;
+        } else if (name == "--timeout") {
+            int n = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < 1) return bad("a number of seconds above 0");
+            o.timeout_seconds = n;
+        } else {
+            return usage_error{"unknown option '" + std::string(name) + "'"};
+        }
+    }
+    return o;
+}
+
+std::string help_text() {
+    return R"(Usage: ngscreen-milter [OPTION]...
+Screens mail at the mail server, during SMTP, with the ngscreen filter's own
+core: a message with an NG word, or with no Japanese text, gets the action
+set for that reason. Speaks the milter protocol; runs in the foreground.
+
+  ngscreen-milter --socket inet:8898@127.0.0.1 --list /etc/ngscreen/NGWORD.txt
+
+Options:
+  --socket SPEC            where to listen: unix:/path, inet:PORT@HOST or
+                           inet6:PORT@HOST (default inet:8898@127.0.0.1)
+  --list PATH              the NG-word list, Shift_JIS (default: NGWORD.txt
+                           beside the program); reread when it changes and on
+                           SIGHUP
+  --on-ng-word ACTION      action for a message with an NG word (reject)
+  --on-no-japanese ACTION  action for a message with no Japanese text (tag)
+  --on-too-large ACTION    action for a message past --max-size, which is not
+                           screened (accept)
+                           ACTION: reject (550 5.7.1), tempfail (451 4.7.1),
+                           quarantine (the server's hold queue), tag (accept
+                           and add a header field), accept (log only)
+  --ng-word-reply TEXT     reply text for an NG word
+  --no-japanese-reply TEXT reply text for no Japanese text
+  --too-large-reply TEXT   reply text for a message past --max-size
+  --tag-header NAME        field added by the tag action (X-NGScreen)
+  --skip-network CIDR      do not screen mail from these clients; repeatable,
+                           IPv4 or IPv6 (10.0.0.0/8, 2001:db8::/32, ::1)
+  --screen-authenticated   screen mail from authenticated senders too
+  --max-size BYTES         largest message screened (10240000; K, M, G)
+  --timeout SECONDS        drop a server that stays silent this long (7210)
+  --syslog                 log to syslog (facility mail), not standard error
+  -h, --help               this text
+  -V, --version            the version
+
+Exit status: 0 after SIGTERM or SIGINT; 1 when the list cannot be read at
+start or the socket cannot be opened; 2 for a usage error.
+)";
+}
+
+}  // namespace ngscreen::milter

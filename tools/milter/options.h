@@ -1,0 +1,69 @@
+// options.h — the command line of ngscreen-milter, parsed into one struct.
+// In: the argument vector. Out: the options, or a one-line usage error (no
+//   program name in front: the caller adds it and the pointer to --help).
+// Accepted, each as "--name VALUE" or "--name=VALUE":
+//   --socket SPEC          libmilter's form: unix:/path, inet:PORT@HOST,
+//                          inet6:PORT@HOST (default inet:8898@127.0.0.1)
+//   --list PATH            the word list (default: NGWORD.txt beside the
+//                          program, found as the filter finds it)
+//   --on-ng-word ACTION    reject | tempfail | quarantine | tag | accept
+//   --on-no-japanese ACTION
+//   --on-too-large ACTION  for messages past --max-size (not screened)
+//   --ng-word-reply TEXT, --no-japanese-reply TEXT, --too-large-reply TEXT
+//                          the text after "550 5.7.1" (or "451 4.7.1")
+//   --tag-header NAME      the field the tag action adds (X-NGScreen)
+//   --skip-network CIDR    repeatable; IPv4 or IPv6, a bare address is a host
+//   --screen-authenticated screen authenticated senders too
+//   --max-size BYTES       plain bytes, or with a K, M or G suffix (1024s)
+//   --timeout SECONDS      how long to wait on a silent server (libmilter's)
+//   --syslog, -h/--help, -V/--version
+// Checks made here: every value is present and well formed; reply texts are
+//   printable ASCII (a mail server reply cannot carry other bytes) and a
+//   header name is printable ASCII without ":" or spaces; no other argument.
+// Example: {"ngscreen-milter", "--on-ng-word=tag", "--skip-network", "::1"}.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "milter/client_networks.h"
+
+namespace ngscreen::milter {
+
+enum class action { reject, tempfail, quarantine, tag, accept };
+
+std::optional<action> parse_action(std::string_view text);
+std::string_view action_name(action a);
+
+struct milter_options {
+    std::string socket = "inet:8898@127.0.0.1";
+    std::optional<std::string> list_path;
+    action on_ng_word = action::reject;
+    action on_no_japanese = action::tag;
+    action on_too_large = action::accept;
+    std::string ng_word_reply = "Message refused: it contains a word that is not accepted here";
+    std::string no_japanese_reply = "Message refused: it holds no Japanese text";
+    std::string too_large_reply = "Message too large to be screened";
+    std::string tag_header = "X-NGScreen";
+    std::vector<client_network> skip_networks;
+    bool screen_authenticated = false;
+    std::size_t max_size = 10240000;  // the mail server's own default limit
+    int timeout_seconds = 7210;
+    bool syslog = false;
+    bool help = false;
+    bool version = false;
+};
+
+struct usage_error {
+    std::string message;
+};
+
+std::variant<milter_options, usage_error> parse_options(int argc, const char* const* argv);
+
+std::string help_text();
+
+}  // namespace ngscreen::milter

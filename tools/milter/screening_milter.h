@@ -1,0 +1,44 @@
+// screening_milter.h — the milter's callbacks: each message, as the mail
+// server hands it over, rebuilt into the bytes a delivery agent would store
+// (message_builder.h), screened with the filter's core against the list in
+// use, and answered with the action set for its outcome.
+// Outcomes, one log line each (queue id, outcome, reason, the matched word
+//   in UTF-8 with its list line, size, time):
+//   accept     reason=japanese     no NG word, Japanese text converted
+//   reject     reason=ng-word      an NG word occurs       -> --on-ng-word
+//   reject     reason=no-japanese  no Japanese text        -> --on-no-japanese
+//   unscreened reason=too-large    past --max-size, no more of it kept
+//                                                          -> --on-too-large
+//   skip       reason=network | authenticated   not screened, accepted
+//   error      reason=...          cannot screen (no memory, a failed call
+//                                  to the server): a temporary failure,
+//                                  never an accept
+// The server's protocol options: the leading space of header values is
+//   asked for when offered, body skipping (to stop reading a message past
+//   --max-size) when offered; HELO, RCPT and unknown commands are declined.
+//   Any step the server does not send (no connect, no MAIL) is simply
+//   missing: the message starts with its first header or body piece.
+// Threads: libmilter runs each connection on a thread of its own; the
+//   context is shared read-only, the list through list_holder.
+#pragma once
+
+#include <libmilter/mfapi.h>
+
+#include "milter/list_holder.h"
+#include "milter/log_sink.h"
+#include "milter/options.h"
+
+namespace ngscreen::milter {
+
+struct milter_context {
+    const milter_options& options;
+    list_holder& list;
+    const log_sink& log;
+};
+
+// The callbacks read `context`, which must outlive smfi_main(). libmilter's
+// callbacks carry no pointer of their own, so it is kept in one place that
+// is written once, before the first connection.
+smfiDesc filter_description(const milter_context& context);
+
+}  // namespace ngscreen::milter
