@@ -108,7 +108,8 @@ delimiter_hit delimiter_index::next(byte_view body, std::size_t from, byte_view 
         // A delimiter line here would not end inside the body: nor would
         // any later one.
         if (s + m >= end) break;
-        if (std::memcmp(t + s + 2, boundary.data(), boundary.size()) != 0) continue;
+        // (An empty boundary has no bytes to compare, and maybe no address.)
+        if (!boundary.empty() && std::memcmp(t + s + 2, boundary.data(), boundary.size()) != 0) continue;
         if (t[s + m] == '\n') return {s - start, delimiter_kind::delimiter, m + 1};
         if (s + m + 2 < end && t[s + m] == '-' && t[s + m + 1] == '-' && t[s + m + 2] == '\n')
             return {s - start, delimiter_kind::close_delimiter, m + 3};

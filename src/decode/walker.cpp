@@ -62,7 +62,8 @@ std::size_t split_part(byte_view part) {
 }
 
 std::size_t walk_part(walk_context& ctx, std::span<byte> part, bool top_level, int depth) {
-    return walk(ctx, part.first(cut_at_zero(part).size()), top_level, depth, index_link{.index = nullptr, .region = {}, .may_own = true});
+    const index_link none_alive{.index = nullptr, .region = {}, .may_own = true};
+    return walk(ctx, part.first(cut_at_zero(part).size()), top_level, depth, none_alive);
 }
 
 namespace {
