@@ -1,9 +1,11 @@
-// multipart_fuzz.cc — the delimiter scanner and the walk of multipart bodies
+// multipart_fuzz.cc — the delimiter scanner, the shared delimiter index, and
+// the walk of multipart bodies
 // with any boundary (hyphens, repeats, the empty one), against a plain
 // position-by-position comparison (reference/multipart) and the reference
 // walk (reference/walker).
 // Input: the first byte gives the boundary's length (0 to 31) and the header
 // form, the next bytes the boundary, the rest the body.
+#include "decode/delimiter_index.h"
 #include "decode/multipart.h"
 #include "decode/walker.h"
 #include "fuzz_check.h"
@@ -52,6 +54,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(hit.kind == expected.kind, "delimiter of the other kind");
         FUZZ_CHECK(hit.size == expected.size, "delimiter size");
         from = hit.pos + 1;
+    }
+
+    // The shared index, over the body and over the body less its first and
+    // last bytes, from every position at which the walk may ask.
+    const delimiter_index::key key = delimiter_index::key_of(bytes_of(boundary));
+    delimiter_index index;
+    if (key.servable && index.cover(body_bytes)) {
+        const std::size_t cut = body.size() / 3;
+        for (std::size_t a : {std::size_t{0}, cut}) {
+            const byte_view inner = body_bytes.subspan(a, body.size() - a - cut / 2);
+            const std::string inner_text(as_chars(inner));
+            for (std::size_t from = 0; from <= inner.size(); ++from) {
+                const delimiter_hit hit = index.next(inner, from, bytes_of(boundary), key);
+                const delimiter_hit expected = reference::reference_next_delimiter(inner_text, boundary, from);
+                FUZZ_CHECK(hit.pos == expected.pos, "index: delimiter found at another position");
+                if (hit.pos == npos) break;
+                FUZZ_CHECK(hit.kind == expected.kind, "index: delimiter of the other kind");
+                FUZZ_CHECK(hit.size == expected.size, "index: delimiter size");
+                from = hit.pos;
+            }
+        }
     }
 
     // The whole walk of a container with this boundary. A boundary holding a

@@ -3,6 +3,7 @@
 // first byte, then the body shrinks to the result up to its first zero byte.
 #include "decode/walker.h"
 
+#include "decode/delimiter_index.h"
 #include "decode/header_words.h"
 #include "decode/multipart.h"
 #include "transform/base64.h"
@@ -36,6 +37,21 @@ void append(std::vector<byte>& out, byte_view bytes) {
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
+// The delimiter index a part may consult. Nested levels share one index, so
+// that the innermost bytes are not passed once by every enclosing level in
+// search of its own delimiter lines. The level that owns it searches its own
+// body with its scanner; each of its sub-parts in turn is indexed (on first
+// use) as the region that the sub-part and every level inside it whose
+// bytes no stage has changed look their delimiter lines up in. At most one
+// index is alive, so its memory stays within its budget for the region.
+struct index_link {
+    delimiter_index* index = nullptr;
+    byte_view region;       // the owner's sub-part that holds this part
+    bool may_own = false;   // no index is alive: this part may make one
+};
+
+std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int depth, index_link link);
+
 }  // namespace
 
 std::size_t split_part(byte_view part) {
@@ -46,7 +62,19 @@ std::size_t split_part(byte_view part) {
 }
 
 std::size_t walk_part(walk_context& ctx, std::span<byte> part, bool top_level, int depth) {
-    part = part.first(cut_at_zero(part).size());
+    const index_link none_alive{.index = nullptr, .region = {}, .may_own = true};
+    return walk(ctx, part.first(cut_at_zero(part).size()), top_level, depth, none_alive);
+}
+
+namespace {
+
+// A sub-part is a piece of its parent's body, which every stage has cut at
+// its first zero byte already: only walk_part cuts.
+std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int depth, index_link link) {
+    // An empty sub-part (two delimiter lines in a row) has no content type,
+    // so it is text with an empty body: it appends nothing. Only the explain
+    // tool's tree needs its walk.
+    if (part.empty() && !top_level && !ctx.tree) return 0;
     const std::size_t out_start = ctx.out.size();
     std::size_t trace_index = 0;
     if (ctx.tree) {
@@ -181,9 +209,33 @@ std::size_t walk_part(walk_context& ctx, std::span<byte> part, bool top_level, i
         return finish(flags, stages, true);
     }
     const delimiter_scanner scanner(*boundary);
+    const delimiter_index::key key = delimiter_index::key_of(*boundary);
+    // Which index this level's own searches use, and which its sub-parts get.
+    const bool changed = stages & (stage_base64 | stage_quoted_printable | stage_convert | stage_strip_tags);
+    std::optional<delimiter_index> made;
+    delimiter_index* owned = nullptr;
+    delimiter_index* used = nullptr;
+    if (link.index && !changed) {
+        used = link.index;
+    } else if (link.index && link.region.data() == part.data() && link.region.size() == part.size()) {
+        // The owner's sub-part itself changed its bytes: nothing else reads
+        // the index while it is walked, so it takes the index over.
+        owned = link.index;
+    } else if (!link.index && link.may_own) {
+        owned = &made.emplace();
+    }
+    const auto next = [&](std::size_t from) {
+        if (used && key.servable && used->cover(link.region)) return used->next(body, from, *boundary, key);
+        return scanner.next(body, from);
+    };
+    const auto sub_link = [&](byte_view sub_part) {
+        if (used) return link;
+        if (owned) return index_link{.index = owned, .region = sub_part, .may_own = false};
+        return index_link{};
+    };
     std::size_t p = 0;
     while (p < body.size()) {
-        const delimiter_hit hit = scanner.next(body, p);
+        const delimiter_hit hit = next(p);
         const std::size_t plain_end = hit.pos == npos ? body.size() : hit.pos;
         // Preamble, epilogue and the text between sub-parts count only for a
         // part that is text itself.
@@ -196,12 +248,15 @@ std::size_t walk_part(walk_context& ctx, std::span<byte> part, bool top_level, i
         if (hit.kind == delimiter_kind::close_delimiter) continue;
         // A sub-part runs up to the next delimiter line of either kind; in a
         // truncated message, to the end of this body.
-        const delimiter_hit end = scanner.next(body, p);
+        const delimiter_hit end = next(p);
         const std::size_t e = end.pos == npos ? body.size() : end.pos;
-        walk_part(ctx, body.subspan(p, e - p), false, depth + 1);
+        const std::span<byte> sub_part = body.subspan(p, e - p);
+        walk(ctx, sub_part, false, depth + 1, sub_link(sub_part));
         p = e;
     }
     return finish(flags, stages, true);
 }
+
+}  // namespace
 
 }  // namespace ngscreen

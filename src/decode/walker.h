@@ -31,6 +31,13 @@
 // Every stage keeps its result up to its first zero byte.
 // Bad input: never fails. Nesting is bounded: a sub-part deeper than
 //   max_walk_depth is appended as it stands, undecoded.
+// Cost: each body stage is one pass over its part's body, at whatever level
+//   it runs. Nested levels whose bytes no stage has changed find their
+//   delimiter lines in one index shared with their enclosing levels
+//   (delimiter_index.h) instead of each passing all its content again, so
+//   nesting without stages costs about the same per byte at any depth (a
+//   level that is both text and multipart still searches its whole body
+//   for ESC $ B).
 #pragma once
 
 #include <string>
