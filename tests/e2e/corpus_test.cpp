@@ -67,16 +67,7 @@ TEST(Corpus, LabelledPhrasesAreFound) {
     testing::temp_dir dir;
     const fs::path program = dir / "ngscreen";
     fs::copy_file(testing::filter_binary(), program);
-    std::ifstream labels(corpus / "labels.tsv");
-    std::string line;
-    std::getline(labels, line);  // column names
-    while (std::getline(labels, line)) {
-        std::istringstream fields(line);
-        std::string file, part, phrase, phrase_hex;
-        std::getline(fields, file, '\t');
-        std::getline(fields, part, '\t');
-        std::getline(fields, phrase, '\t');
-        std::getline(fields, phrase_hex, '\t');
+    for (const auto& [file, part, phrase, phrase_hex, columns] : testing::corpus_labels()) {
         const std::string id = file.substr(0, 3);
         if (!accepted_clean.count(id)) continue;  // rejected whatever the list holds
         SCOPED_TRACE(file + " " + part + " " + phrase);

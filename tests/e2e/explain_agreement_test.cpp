@@ -42,13 +42,8 @@ std::string many_word_list() {
     std::string list = testing::read_file(testing::source_dir() / "examples" / "NGWORD.txt");
     list += "@\n\\\n~\nhttp\n";
     for (const char* w : {"です", "お願い", "円", "会議", "テスト", "ソフト", "表示"}) list += testing::to_sjis(w) + "\n";
-    std::ifstream labels(testing::corpus_dir() / "labels.tsv");
-    std::string line;
-    std::getline(labels, line);  // column names
-    while (std::getline(labels, line)) {
-        const std::vector<std::string> f = testing::split(line, '\t');
-        if (f.size() >= 4 && !f[3].empty()) list += testing::from_hex(f[3]) + "\n";
-    }
+    for (const testing::corpus_label& row : testing::corpus_labels())
+        if (!row.phrase_hex.empty()) list += testing::from_hex(row.phrase_hex) + "\n";
     return list;
 }
 

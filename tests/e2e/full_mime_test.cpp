@@ -111,17 +111,8 @@ TEST(FullMime, CorpusVerdictsWithACleanList) {
 
 TEST(FullMime, EveryLabelledPhraseIsFound) {
     const auto corpus = testing::corpus_dir();
-    std::ifstream labels(corpus / "labels.tsv");
-    std::string line;
-    std::getline(labels, line);  // column names
     int rows = 0;
-    while (std::getline(labels, line)) {
-        std::istringstream fields(line);
-        std::string file, part, phrase, phrase_hex;
-        std::getline(fields, file, '\t');
-        std::getline(fields, part, '\t');
-        std::getline(fields, phrase, '\t');
-        std::getline(fields, phrase_hex, '\t');
+    for (const auto& [file, part, phrase, phrase_hex, columns] : testing::corpus_labels()) {
         SCOPED_TRACE(file + " " + part + " " + phrase);
         std::vector<byte> message = testing::to_bytes(testing::read_file(corpus / file));
         const ng_list list = load_ng_list(testing::to_bytes(testing::from_hex(phrase_hex) + "\n"));

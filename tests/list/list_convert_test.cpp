@@ -77,25 +77,14 @@ TEST(ListConvert, RefusedWithLineAndCharacter) {
 // Every Japanese phrase the corpus labels, converted as a one-word list,
 // gives the CP932 bytes the label records, and reads back to the phrase.
 TEST(ListConvert, CorpusPhrasesRoundTrip) {
-    std::ifstream labels(ngscreen::testing::corpus_dir() / "labels.tsv");
-    ASSERT_TRUE(labels) << "labels.tsv missing";
-    std::string line;
-    std::getline(labels, line);  // column names
     int phrases = 0;
-    while (std::getline(labels, line)) {
-        std::vector<std::string> cols;
-        for (std::size_t start = 0;;) {
-            const std::size_t tab = line.find('\t', start);
-            cols.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-            if (tab == std::string::npos) break;
-            start = tab + 1;
-        }
-        ASSERT_EQ(cols.size(), 4u) << line;
-        const std::string& phrase = cols[2];
-        SCOPED_TRACE(cols[0] + " " + phrase);
+    for (const ngscreen::testing::corpus_label& row : ngscreen::testing::corpus_labels()) {
+        ASSERT_EQ(row.columns, 4u) << row.file;
+        const std::string& phrase = row.phrase;
+        SCOPED_TRACE(row.file + " " + phrase);
         const list_conversion c = convert_word_list(bytes_of(phrase + "\n"));
         ASSERT_FALSE(c.failure) << c.failure->what;
-        EXPECT_EQ(escaped(c.list), escaped(from_hex(cols[3]) + "\n"));
+        EXPECT_EQ(escaped(c.list), escaped(from_hex(row.phrase_hex) + "\n"));
         const byte_view word = byte_view(c.list).first(c.list.size() - 1);
         EXPECT_EQ(show_cp932(word), phrase);
         ++phrases;

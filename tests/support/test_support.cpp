@@ -204,4 +204,25 @@ std::filesystem::path corpus_dir() {
     return NGSCREEN_CORPUS_DIR;
 }
 
+std::vector<corpus_label> corpus_labels() {
+    std::ifstream labels(corpus_dir() / "labels.tsv");
+    if (!labels) throw std::runtime_error("cannot read " + (corpus_dir() / "labels.tsv").string());
+    std::vector<corpus_label> rows;
+    std::string line;
+    std::getline(labels, line);  // column names
+    while (std::getline(labels, line)) {
+        corpus_label row;
+        std::string* fields[] = {&row.file, &row.part, &row.phrase, &row.phrase_hex};
+        for (std::size_t start = 0;; ++row.columns) {
+            const std::size_t tab = line.find('\t', start);
+            if (row.columns < 4) *fields[row.columns] = line.substr(start, tab == std::string::npos ? tab : tab - start);
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        ++row.columns;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 }  // namespace ngscreen::testing

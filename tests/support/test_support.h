@@ -74,6 +74,15 @@ std::filesystem::path source_dir();
 std::filesystem::path fixtures_dir();
 // The corpus of real messages kept in the repository (tests/corpus/real).
 std::filesystem::path corpus_dir();
+// One row of the corpus's labels.tsv: a message, the part a phrase stands
+// in, the phrase (UTF-8) and its Shift_JIS bytes in hex; `columns` is how
+// many tab-separated fields the row held.
+struct corpus_label {
+    std::string file, part, phrase, phrase_hex;
+    std::size_t columns = 0;
+};
+// Every row of labels.tsv after its line of column names.
+std::vector<corpus_label> corpus_labels();
 
 template <class Check>
 void for_every_string(std::string_view alphabet, std::size_t max_len, Check check) {
