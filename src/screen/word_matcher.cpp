@@ -240,7 +240,7 @@ void word_matcher::build_blocks(const std::vector<byte_view>& words) {
     // A block for each 1.25 words or fewer (8,192 blocks, 32 KB, for 10,000
     // words: 1 position in 200 passes), at least 1 KB and at most 256 KB.
     unsigned bits = 8;
-    while (bits < 16 && (std::size_t(1) << bits) * 5 < count * 4) ++bits;
+    while (bits < 16 && (std::size_t(1) << bits) < count * 3 / 2) ++bits;
     block_shift_ = 32 - bits;
     blocks_.assign(std::size_t(1) << bits, 0);
     for (const byte_view& w : words) {
