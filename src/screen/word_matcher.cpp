@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 #include "base/cpu_features.h"
 #include "platform/large_pages.h"
@@ -44,7 +45,9 @@ constexpr std::uint32_t confirm_multiplier = 0x85EBCA77u;
 
 // Lists of up to this many words get the nibble masks, longer ones the
 // hashed blocks (where AVX2 runs): with eight groups, each byte of a group
-// of more than four or so words lets most nibbles pass.
+// of more than a few words lets most nibbles pass. Measured on Japanese
+// text: the masks search 10 GB/s with 24 words and 1.1 GB/s with 64, where
+// the blocks search 1.9 GB/s.
 constexpr std::size_t short_list_words = 24;
 
 // A word's first four bytes as a number, the first byte lowest (fewer for
@@ -60,7 +63,7 @@ word_key key_of(byte_view w) {
     return {key, k == 4 ? 0xFFFFFFFFu : (std::uint32_t(1) << (8 * k)) - 1};
 }
 
-// The two bits a key sets in its block.
+// The three bits a key sets in its block.
 inline std::uint32_t block_bits(std::uint32_t key) {
     const std::uint32_t h = key * confirm_multiplier;
     return (std::uint32_t(1) << (h >> 27)) | (std::uint32_t(1) << ((h >> 22) & 31)) | (std::uint32_t(1) << ((h >> 17) & 31));
@@ -77,6 +80,13 @@ bool word_filter_runs_here(word_filter filter) {
 word_matcher::word_matcher(const std::vector<byte_view>& words) : word_matcher(words, word_filter::automatic) {}
 
 word_matcher::word_matcher(const std::vector<byte_view>& words, word_filter filter) {
+    std::size_t count = 0;
+    for (const byte_view& w : words) count += !w.empty();
+    if (filter == word_filter::automatic && word_filter_runs_here(word_filter::avx2_short_list))
+        filter = count <= short_list_words ? word_filter::avx2_short_list : word_filter::avx2_long_list;
+    if (filter == word_filter::automatic || !word_filter_runs_here(filter)) filter = word_filter::plain;
+    filter_kind_ = filter;
+
     reserve_large(word_sizes_, words.size());
     for (const byte_view& w : words) word_sizes_.push_back(w.size());
     // The words in byte order. Each sorts first by its first eight bytes as
@@ -184,12 +194,6 @@ word_matcher::word_matcher(const std::vector<byte_view>& words, word_filter filt
             out_[c_node] = std::min(out_[c_node], out_[fail_[c_node]]);
         }
     }
-    std::size_t count = 0;
-    for (const byte_view& w : words) count += !w.empty();
-    if (filter == word_filter::automatic && word_filter_runs_here(word_filter::avx2_short_list))
-        filter = count <= short_list_words ? word_filter::avx2_short_list : word_filter::avx2_long_list;
-    if (filter == word_filter::automatic || !word_filter_runs_here(filter)) filter = word_filter::plain;
-    filter_kind_ = filter;
     if (filter == word_filter::avx2_short_list) build_nibbles(words);
     else if (filter == word_filter::avx2_long_list) build_blocks(words);
     else build_filter(words);
@@ -237,8 +241,10 @@ void word_matcher::build_nibbles(const std::vector<byte_view>& words) {
 void word_matcher::build_blocks(const std::vector<byte_view>& words) {
     std::size_t count = 0;
     for (const byte_view& w : words) count += !w.empty();
-    // A block for each 1.25 words or fewer (8,192 blocks, 32 KB, for 10,000
-    // words: 1 position in 200 passes), at least 1 KB and at most 256 KB.
+    // A block for each 1.5 words or fewer (16,384 blocks, 64 KB, for 10,000
+    // words: 1 position in 700 of Japanese text passes; with 32 KB, 1 in
+    // 240, and the automaton runs for the difference cost more than the
+    // larger table), at least 1 KB and at most 256 KB.
     unsigned bits = 8;
     while (bits < 16 && (std::size_t(1) << bits) < count * 3 / 2) ++bits;
     block_shift_ = 32 - bits;

@@ -23,7 +23,7 @@
 //   each automaton run rereads at most three bytes of the previous one.
 //   Memory about 20 bytes per trie node, plus filters of 16 bytes a word
 //   (72 up to 1,024 words), at most 512 KB; with AVX2, 256 bytes (a few
-//   dozen words) or 32 KB.
+//   dozen words) or 6 bytes a word (at most 256 KB).
 #pragma once
 
 #include <cstdint>
@@ -113,7 +113,7 @@ private:
     byte low_[4][32] = {};
     byte high_[4][32] = {};
     unsigned nibble_bytes_ = 0;
-    // Hashed blocks: block (key * hash_multiplier) >> block_shift_ holds two
+    // Hashed blocks: block (key * hash_multiplier) >> block_shift_ holds three
     // bits of every word whose key lands there, chosen by another hash.
     std::vector<std::uint32_t> blocks_;
     unsigned block_shift_ = 0;

@@ -10,10 +10,11 @@
 //   positions a step; a position passes when every byte agrees with some
 //   word of one group in both its halves. Fast and exact enough for a few
 //   dozen words; with more, most positions pass.
-// word_filter::avx2_long_list: one 32-bit block of a 32 KB table per
-//   position, chosen by one hash of the first four bytes, in which a word
-//   sets two bits chosen by another; 32 positions a step (the hashes eight
-//   at a time). About 1 in 200 positions passes with 10,000 words.
+// word_filter::avx2_long_list: one 32-bit block per position, chosen by
+//   one hash of the first four bytes (fewer for shorter words), in which a
+//   word sets three bits chosen by another; a block for each 1.5 words (64 KB
+//   for 10,000), 32 positions a step, the hashes eight at a time. About 1 in
+//   700 positions of Japanese text passes with 10,000 words.
 // The AVX2 filters are chosen only where NGSCREEN_HAVE_AVX2 and
 // simd::machine_has_avx2(); asked for anywhere else, the matcher uses the
 // plain filter (word_filter_runs_here says which).
