@@ -240,6 +240,13 @@ TEST_P(WordMatcherDifferential, ShortWordsEndingTheText) {
     }
 }
 
+TEST_P(WordMatcherDifferential, ListsWithoutWords) {
+    // Nothing to search: no match, and the filter asked for is still the one used.
+    expect_agrees(GetParam(), {}, "abc");
+    expect_agrees(GetParam(), {""}, "abc");
+    expect_agrees(GetParam(), {"", "c"}, "abc");
+}
+
 TEST_P(WordMatcherDifferential, ManyWordsOfOneGroup) {
     // More words than the nibble masks tell apart: most positions pass the
     // short-list filter, and the automaton decides everywhere.
