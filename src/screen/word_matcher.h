@@ -9,7 +9,7 @@
 //   the empty word is never searched (a list never holds one).
 // How: a filter of the first bytes of every word says at which positions
 //   some word may begin, so that the automaton rarely starts for nothing:
-//   on machines with AVX2, nibble masks (a few dozen words) or hashed
+//   on machines with AVX2, nibble masks (up to 24 words) or hashed
 //   blocks (longer lists), 32 positions a step; elsewhere a bit set, hashed
 //   by the first four bytes of every word (the first one to three for
 //   shorter words), whose passes a second set under another hash confirms
@@ -22,8 +22,8 @@
 //   is linear in the text, however many and however long the words are:
 //   each automaton run rereads at most three bytes of the previous one.
 //   Memory about 20 bytes per trie node, plus filters of 16 bytes a word
-//   (72 up to 1,024 words), at most 512 KB; with AVX2, 256 bytes (a few
-//   dozen words) or 6 bytes a word (at most 256 KB).
+//   (72 up to 1,024 words), at most 512 KB; with AVX2, 256 bytes (up to
+//   24 words) or 6 bytes a word (at most 256 KB).
 #pragma once
 
 #include <cstdint>

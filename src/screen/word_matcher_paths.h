@@ -8,8 +8,8 @@
 // word_filter::avx2_short_list: nibble masks of the first one to four bytes
 //   of every word, the words spread over eight groups (a bit each), 32
 //   positions a step; a position passes when every byte agrees with some
-//   word of one group in both its halves. Fast and exact enough for a few
-//   dozen words; with more, most positions pass.
+//   word of one group in both its halves. Chosen for up to 24 words; with
+//   many more, most positions pass.
 // word_filter::avx2_long_list: one 32-bit block per position, chosen by
 //   one hash of the first four bytes (fewer for shorter words), in which a
 //   word sets three bits chosen by another; a block for each 1.5 words (64 KB
