@@ -14,6 +14,7 @@
 #include "transform/cp932_tables.h"
 #include "transform/iso2022jp_to_cp932_paths.h"
 #include "transform/mime_transfer_paths.h"
+#include "transform/utf8_to_cp932_paths.h"
 
 namespace ngscreen::testing {
 namespace {
@@ -65,10 +66,19 @@ std::vector<std::pair<const char*, base64_path>> wide_base64_paths() {
     return paths;
 }
 
-void expect_jis_paths_agree(std::string_view in) {
+std::vector<std::pair<const char*, jis_path>> wide_utf8_paths() {
+    std::vector<std::pair<const char*, jis_path>> paths;
+#if NGSCREEN_HAVE_AVX2
+    if (simd::machine_has_avx2()) paths.emplace_back("avx2", convert_utf8_to_cp932_avx2);
+#endif
+    return paths;
+}
+
+void expect_converter_paths_agree(std::string_view in, jis_path plain,
+                                  const std::vector<std::pair<const char*, jis_path>>& wide) {
     for (bool in_place : {false, true}) {
-        const run_result expected = run_jis(convert_iso2022jp_to_cp932_plain, in, in_place);
-        for (const auto& [name, path] : wide_jis_paths()) {
+        const run_result expected = run_jis(plain, in, in_place);
+        for (const auto& [name, path] : wide) {
             const run_result got = run_jis(path, in, in_place);
             if (got.text != expected.text || got.seen != expected.seen) {
                 ADD_FAILURE() << name << " path, input " << escaped(in) << (in_place ? " (in place)" : "")
@@ -78,6 +88,14 @@ void expect_jis_paths_agree(std::string_view in) {
             }
         }
     }
+}
+
+void expect_jis_paths_agree(std::string_view in) {
+    expect_converter_paths_agree(in, convert_iso2022jp_to_cp932_plain, wide_jis_paths());
+}
+
+void expect_utf8_paths_agree(std::string_view in) {
+    expect_converter_paths_agree(in, convert_utf8_to_cp932_plain, wide_utf8_paths());
 }
 
 void expect_base64_paths_agree(std::string_view in) {
@@ -174,6 +192,81 @@ TEST(Iso2022jpPaths, LongTextWithRareEscapesAndOtherBytes) {
             if (rng() % 4 == 0) s += random_text(rng, rng() % 70, "abc\n\x82", "", 1);
         }
         expect_jis_paths_agree(s);
+        if (HasFailure()) return;
+    }
+}
+
+// ---- UTF-8
+
+std::string utf8_of(char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | c >> 6);
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | c >> 12);
+        s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | c >> 18);
+        s += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+TEST(Utf8Paths, EveryThreeByteCharacterAtEveryLaneAgrees) {
+    if (wide_utf8_paths().empty()) GTEST_SKIP() << "no wide path on this machine";
+    // Every scalar value of three bytes (surrogates included, as bytes) at
+    // each of the eight character lanes of a block, among kanji, so that the
+    // wide path meets each with its one-byte code, two-byte code or none.
+    const std::string kanji = utf8_of(0x4E00);
+    for (int lane = 0; lane < 8; ++lane) {
+        std::string s;
+        for (int k = 0; k < lane; ++k) s += kanji;
+        for (char32_t c = 0x800; c <= 0xFFFF; ++c) {
+            s += utf8_of(c);
+            for (int k = 0; k < 7; ++k) s += kanji;
+        }
+        s += "\n";
+        expect_utf8_paths_agree(s);
+        if (HasFailure()) return;
+    }
+}
+
+TEST(Utf8Paths, EveryShortInput) {
+    if (wide_utf8_paths().empty()) GTEST_SKIP() << "no wide path on this machine";
+    // Leads of each length and the edges the plain step checks, continuation
+    // bytes, ASCII, a zero byte.
+    for_every_string(std::string("\xe3\xed\xef\xe0\x81\xbf\xc3" "a\0", 9), 4, [](const std::string& s) {
+        const std::string kana = "\xe3\x81\x82\xe3\x81\x84";
+        std::string run;
+        for (int k = 0; k < 8; ++k) run += kana;
+        expect_utf8_paths_agree(run + s + run);
+        expect_utf8_paths_agree(std::string(33, 'a') + s + run);
+    });
+}
+
+TEST(Utf8Paths, LongTextOfMixedCharacters) {
+    if (wide_utf8_paths().empty()) GTEST_SKIP() << "no wide path on this machine";
+    std::mt19937 rng(8);
+    // Kana and kanji mostly, with ASCII, half-width katakana (one byte in
+    // CP932), emoji (none), two-byte characters, bad bytes and zero bytes.
+    const char32_t common[] = {0x3042, 0x30A2, 0x4E00, 0x9FA0, 0xFF21, 0x3001, 0x7E8A, 0x2160};
+    const std::string rare[] = {"a", "\n", utf8_of(0xFF71), utf8_of(0x1F600), utf8_of(0xE9), std::string("\xe3\x81", 2),
+                                std::string("\x80", 1), std::string("\0", 1), utf8_of(0xFFFF), utf8_of(0xE000)};
+    for (int iteration = 0; iteration < 3000; ++iteration) {
+        std::string s;
+        const std::size_t len = rng() % 500;
+        const unsigned every = 1 + rng() % 60;
+        while (s.size() < len) {
+            if (rng() % every == 0) s += rare[rng() % std::size(rare)];
+            else s += utf8_of(common[rng() % std::size(common)]);
+        }
+        expect_utf8_paths_agree(s);
         if (HasFailure()) return;
     }
 }
