@@ -10,6 +10,7 @@
 
 #include "transform/cp932_tables.h"
 #include "transform/iso2022jp_to_cp932_paths.h"
+#include "transform/wide_store.h"
 
 namespace ngscreen {
 
@@ -57,7 +58,7 @@ struct no_wide {
 };
 
 template <class Wide>
-std::size_t convert(byte_view in, byte* out, bool& japanese_seen) {
+[[gnu::always_inline]] inline std::size_t convert(byte_view in, byte* out, bool& japanese_seen) {
     const byte* p = in.data();
     const std::size_t n = in.size();
     std::size_t r = 0, w = 0;
@@ -155,13 +156,10 @@ struct avx2_wide {
                 r += 32;
                 continue;
             }
+            // The pairs before the first other one.
             const unsigned run = static_cast<unsigned>(std::countr_zero(~ok));  // even: lanes are pairs
-            if (run > 0) {
-                alignas(32) byte block[32];
-                _mm256_store_si256(reinterpret_cast<__m256i*>(block), sjis);
-                std::memcpy(out + r, block, run);
-                r += run;
-            }
+            store_prefix_avx2(out + r, sjis, run);
+            r += run;
             break;
         }
         return r;
@@ -180,7 +178,7 @@ struct avx2_wide {
                 continue;
             }
             const unsigned run = static_cast<unsigned>(std::countr_zero(stop));
-            if (out != p) std::memmove(out + r, p + r, run);
+            if (out != p) store_prefix_avx2(out + r, v, run);
             return r + run;
         }
         return r;
@@ -208,7 +206,9 @@ std::size_t convert_iso2022jp_to_cp932_plain(byte_view in, byte* out, bool& japa
 }
 
 #if NGSCREEN_HAVE_AVX2
-std::size_t convert_iso2022jp_to_cp932_avx2(byte_view in, byte* out, bool& japanese_seen) {
+// Built for AVX2 as a whole, so that the wide runs inline into the loop
+// and their constants stay in registers.
+NGSCREEN_TARGET_AVX2 std::size_t convert_iso2022jp_to_cp932_avx2(byte_view in, byte* out, bool& japanese_seen) {
     return convert<avx2_wide>(in, out, japanese_seen);
 }
 #endif

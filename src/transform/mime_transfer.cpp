@@ -8,6 +8,7 @@
 
 #include "transform/base64_alphabet.h"
 #include "transform/mime_transfer_paths.h"
+#include "transform/wide_store.h"
 
 namespace ngscreen {
 
@@ -79,7 +80,7 @@ struct no_wide {
 // cannot finish) and steps over skipped bytes between them; it is asked only
 // where no group is begun.
 template <class Wide>
-std::size_t decode_base64_mime_with(byte_view in, byte* out) {
+[[gnu::always_inline]] inline std::size_t decode_base64_mime_with(byte_view in, byte* out) {
     std::size_t w = 0;
     std::uint32_t acc = 0;
     int k = 0;
@@ -197,13 +198,9 @@ struct avx2_wide {
             // The whole groups before the first other byte.
             const unsigned run = static_cast<unsigned>(std::countr_zero(~valid));
             const unsigned whole = run & ~3u;
-            if (whole > 0) {
-                alignas(32) byte block[32];
-                _mm256_store_si256(reinterpret_cast<__m256i*>(block), bytes);
-                std::memcpy(out + w, block, whole / 4 * 3);
-                r += whole;
-                w += whole / 4 * 3;
-            }
+            store_prefix_avx2(out + w, bytes, whole / 4 * 3);
+            r += whole;
+            w += whole / 4 * 3;
             // A group that does not end before the other byte, a pad or a
             // zero byte: the plain steps. A skipped byte between groups
             // (a line end): stepped over.
@@ -221,7 +218,11 @@ struct avx2_wide {
 std::size_t decode_base64_mime_plain(byte_view in, byte* out) { return decode_base64_mime_with<no_wide>(in, out); }
 
 #if NGSCREEN_HAVE_AVX2
-std::size_t decode_base64_mime_avx2(byte_view in, byte* out) { return decode_base64_mime_with<avx2_wide>(in, out); }
+// Built for AVX2 as a whole, so that the wide runs inline into the loop
+// and their constants stay in registers.
+NGSCREEN_TARGET_AVX2 std::size_t decode_base64_mime_avx2(byte_view in, byte* out) {
+    return decode_base64_mime_with<avx2_wide>(in, out);
+}
 #endif
 
 std::size_t decode_base64_mime(byte_view in, byte* out) {

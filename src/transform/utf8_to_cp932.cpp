@@ -10,6 +10,7 @@
 
 #include "transform/cp932_tables.h"
 #include "transform/utf8_to_cp932_paths.h"
+#include "transform/wide_store.h"
 
 namespace ngscreen {
 
@@ -28,7 +29,7 @@ struct no_wide {
 };
 
 template <class Wide>
-std::size_t convert(byte_view in, byte* out, bool& japanese_seen) {
+[[gnu::always_inline]] inline std::size_t convert(byte_view in, byte* out, bool& japanese_seen) {
     const byte* p = in.data();
     const std::size_t n = in.size();
     std::size_t r = 0, w = 0;
@@ -108,7 +109,7 @@ struct avx2_wide {
             }
             const unsigned ascii = static_cast<unsigned>(std::countr_zero(high | zero));
             if (ascii > 0) {
-                if (out + w != p + r) std::memmove(out + w, p + r, ascii);
+                if (out + w != p + r) store_prefix_avx2(out + w, v, ascii);
                 r += ascii;
                 w += ascii;
                 if (zero >> ascii & 1u) break;
@@ -135,44 +136,23 @@ struct avx2_wide {
                 _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(lead, _mm256_set1_epi32(0x0F)), 12),
                                 _mm256_srli_epi32(_mm256_and_si256(d, _mm256_set1_epi32(0x3F00)), 2)),
                 _mm256_srli_epi32(_mm256_and_si256(d, _mm256_set1_epi32(0x3F0000)), 16));
-            // U+FFFF, the last entry of the last page, is left to the plain
-            // step: the gather reads two entries.
-            const __m256i fetch = _mm256_andnot_si256(_mm256_cmpeq_epi32(cp, _mm256_set1_epi32(0xFFFF)), lead_ok);
-            // Page of cp >> 8 (0x10-0xFF here): the top byte of the four
-            // bytes that end at it.
-            const __m256i page = _mm256_srli_epi32(
-                _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(cp932_data::k_cp932_page_of),
-                                            _mm256_sub_epi32(_mm256_srli_epi32(cp, 8), _mm256_set1_epi32(3)), fetch, 1),
-                24);
-            const __m256i entry = _mm256_or_si256(_mm256_slli_epi32(page, 8), _mm256_and_si256(cp, _mm256_set1_epi32(0xFF)));
-            const __m256i code = _mm256_and_si256(
-                _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(&cp932_data::k_cp932_pages[0][0]),
-                                            entry, fetch, 2),
-                _mm256_set1_epi32(0xFFFF));
-            const __m256i two_byte = _mm256_and_si256(fetch, _mm256_cmpgt_epi32(code, _mm256_set1_epi32(0xFF)));
-            const unsigned good = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(two_byte)));
-            // Each code's two bytes, lead first, the eight side by side.
-            const __m256i bytes = _mm256_permute4x64_epi64(
-                _mm256_shuffle_epi8(code, _mm256_setr_epi8(1, 0, 5, 4, 9, 8, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1, 1, 0,
-                                                           5, 4, 9, 8, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1)),
-                0x08);
-            if (good == 0xFFu) {
-                // Sixteen bytes for twenty-four read.
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), _mm256_castsi256_si128(bytes));
-                r += 24;
-                w += 16;
-                run.seen = true;
-                continue;
+            // The codes one at a time from the scalar values, while each
+            // has two bytes.
+            const unsigned whole = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(lead_ok)));
+            const unsigned chars = static_cast<unsigned>(std::countr_zero(~whole & 0x1FFu));
+            alignas(32) std::uint32_t values[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(values), cp);
+            unsigned k = 0;
+            for (; k < chars; ++k) {
+                const std::uint16_t code = cp932_from_unicode(values[k]);
+                if (code <= 0xFF) break;
+                out[w] = static_cast<byte>(code >> 8);
+                out[w + 1] = static_cast<byte>(code);
+                w += 2;
             }
-            const unsigned chars = static_cast<unsigned>(std::countr_zero(~good & 0xFFu));
-            if (chars > 0) {
-                alignas(16) byte block[16];
-                _mm_store_si128(reinterpret_cast<__m128i*>(block), _mm256_castsi256_si128(bytes));
-                std::memcpy(out + w, block, 2 * chars);
-                r += 3 * chars;
-                w += 2 * chars;
-                run.seen = true;
-            }
+            r += 3 * k;
+            if (k > 0) run.seen = true;
+            if (k == 8) continue;
             break;
         }
         run.read = r;
@@ -189,7 +169,9 @@ std::size_t convert_utf8_to_cp932_plain(byte_view in, byte* out, bool& japanese_
 }
 
 #if NGSCREEN_HAVE_AVX2
-std::size_t convert_utf8_to_cp932_avx2(byte_view in, byte* out, bool& japanese_seen) {
+// Built for AVX2 as a whole, so that the wide runs inline into the loop
+// and their constants stay in registers.
+NGSCREEN_TARGET_AVX2 std::size_t convert_utf8_to_cp932_avx2(byte_view in, byte* out, bool& japanese_seen) {
     return convert<avx2_wide>(in, out, japanese_seen);
 }
 #endif

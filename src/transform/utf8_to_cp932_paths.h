@@ -7,8 +7,9 @@
 // convert_utf8_to_cp932_avx2 (only where NGSCREEN_HAVE_AVX2, and only to be
 //   called when simd::machine_has_avx2()): ASCII thirty-two bytes at a time;
 //   eight three-byte characters at a time (lead 0xE1-0xEC or 0xEE-0xEF: kana,
-//   kanji, full-width forms) while each has a two-byte CP932 code, their
-//   codes read from the table by two gathers; everything else (other
+//   kanji, full-width forms) checked and decoded at once, their codes then
+//   read from the table one by one while each has two bytes (no gathers:
+//   they are slower than the reads here); everything else (other
 //   lengths, bad sequences, characters with a one-byte code or none, the
 //   last bytes) through the plain steps.
 #pragma once
