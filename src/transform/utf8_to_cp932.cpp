@@ -140,11 +140,16 @@ struct avx2_wide {
             // has two bytes.
             const unsigned whole = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(lead_ok)));
             const unsigned chars = static_cast<unsigned>(std::countr_zero(~whole & 0x1FFu));
-            alignas(32) std::uint32_t values[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(values), cp);
+            // Two values in each 64-bit word, moved out through registers
+            // (a wide store read back in pieces stalls).
+            const __m128i cp_low = _mm256_castsi256_si128(cp), cp_high = _mm256_extracti128_si256(cp, 1);
+            const std::uint64_t values[4] = {
+                static_cast<std::uint64_t>(_mm_cvtsi128_si64(cp_low)), static_cast<std::uint64_t>(_mm_extract_epi64(cp_low, 1)),
+                static_cast<std::uint64_t>(_mm_cvtsi128_si64(cp_high)), static_cast<std::uint64_t>(_mm_extract_epi64(cp_high, 1))};
             unsigned k = 0;
             for (; k < chars; ++k) {
-                const std::uint16_t code = cp932_from_unicode(values[k]);
+                const std::uint16_t code =
+                    cp932_from_unicode(static_cast<char32_t>(values[k / 2] >> (k % 2 * 32) & 0xFFFF));
                 if (code <= 0xFF) break;
                 out[w] = static_cast<byte>(code >> 8);
                 out[w + 1] = static_cast<byte>(code);
