@@ -6,6 +6,7 @@
 #include "decode/delimiter_index.h"
 #include "decode/header_words.h"
 #include "decode/multipart.h"
+#include "decode/part_header.h"
 #include "transform/base64.h"
 #include "transform/jis_to_sjis.h"
 #include "transform/quoted_printable.h"
@@ -123,21 +124,22 @@ std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int de
     }
 
     // 3 Content type.
+    const part_header_marks marks = read_part_header(header);
     bool recognised = false;
-    const auto test = [&](std::string_view field, unsigned set) {
-        if (!contains(header, field)) return;
+    const auto test = [&](bool present, unsigned set) {
+        if (!present) return;
         flags |= set;
         recognised = true;
     };
-    if (!contains(header, "Content-Type:")) {
+    if (!marks.content_type) {
         flags |= flag_is_text;
         recognised = true;
     }
-    test("Content-Type: text/html", flag_is_html | flag_is_text);
-    test("Content-Type: text/plain", flag_is_text);
-    test("Content-Type: multipart/alternative", flag_is_multipart);
-    test("Content-Type: multipart/related", flag_is_multipart);
-    test("Content-Type: multipart/mixed", flag_is_multipart);
+    test(marks.text_html, flag_is_html | flag_is_text);
+    test(marks.text_plain, flag_is_text);
+    test(marks.multipart_alternative, flag_is_multipart);
+    test(marks.multipart_related, flag_is_multipart);
+    test(marks.multipart_mixed, flag_is_multipart);
 
     // 4 A type the walk does not handle contributes its header lines only.
     if (!recognised) {
@@ -151,11 +153,9 @@ std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int de
     }
 
     // 5 Header tests.
-    if (contains(header, "Content-Transfer-Encoding: base64")) flags |= flag_is_base64;
-    if (contains(header, "Content-Transfer-Encoding: quoted-printable")) flags |= flag_is_qp;
-    if (contains(header, "charset=\"iso-2022-jp\"") || contains(header, "charset=\"ISO-2022-JP\"") ||
-        contains(header, "charset=iso-2022-jp") || contains(header, "charset=ISO-2022-JP"))
-        flags |= flag_is_jis;
+    if (marks.base64) flags |= flag_is_base64;
+    if (marks.quoted_printable) flags |= flag_is_qp;
+    if (marks.charset_jis) flags |= flag_is_jis;
     std::optional<std::vector<byte>> boundary = extract_boundary(header);
     if (boundary) flags |= flag_has_boundary;
 
