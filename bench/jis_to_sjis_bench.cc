@@ -3,7 +3,9 @@
 // designations, the usual), one_kanji_run (one designation, then pairs to
 // the end: the best case), switch_every_char (a designation around every
 // character: the worst case for the wide path), ascii_only (no designation:
-// one memchr and a copy).
+// one memchr and a copy). The rows without a path name run
+// convert_jis_to_sjis as the filter does (the widest path the machine runs);
+// the sse2_ and avx2_ rows run one path each (jis_to_sjis_paths.h).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -11,6 +13,7 @@
 #include "bench_inputs.h"
 #include "reference/jis_to_sjis.h"
 #include "transform/jis_to_sjis.h"
+#include "transform/jis_to_sjis_paths.h"
 
 namespace ngscreen::bench {
 namespace {
@@ -35,25 +38,44 @@ std::string input(int kind, std::size_t size) {
     }
 }
 
-void BM_jis_to_sjis(benchmark::State& state, int kind) {
+using convert_fn = std::size_t (*)(byte_view, byte*, bool&);
+
+void BM_jis_to_sjis(benchmark::State& state, int kind, convert_fn convert) {
+#if NGSCREEN_HAVE_AVX2
+    if (convert == convert_jis_to_sjis_avx2 && !simd::machine_has_avx2()) {
+        state.SkipWithError("this machine does not run AVX2");
+        return;
+    }
+#endif
     const std::string in = input(kind, static_cast<std::size_t>(state.range(0)));
     std::vector<byte> out(in.size() + 1);
     bool seen = false, seen_reference = false;
-    const std::size_t n = convert_jis_to_sjis(bytes_of(in), out.data(), seen);
+    const std::size_t n = convert(bytes_of(in), out.data(), seen);
     if (std::string(reinterpret_cast<const char*>(out.data()), n) !=
             reference::reference_convert_jis_to_sjis(in, seen_reference) ||
         seen != seen_reference)
         state.SkipWithError("convert_jis_to_sjis differs from the reference");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(convert_jis_to_sjis(bytes_of(in), out.data(), seen));
+        benchmark::DoNotOptimize(convert(bytes_of(in), out.data(), seen));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
 }
-BENCHMARK_CAPTURE(BM_jis_to_sjis, mail_lines, 0)->Arg(8 << 10)->Arg(1 << 20)->Arg(32 << 20);
-BENCHMARK_CAPTURE(BM_jis_to_sjis, one_kanji_run, 1)->Arg(1 << 20);
-BENCHMARK_CAPTURE(BM_jis_to_sjis, switch_every_char, 2)->Arg(1 << 20);
-BENCHMARK_CAPTURE(BM_jis_to_sjis, ascii_only, 3)->Arg(1 << 20);
+BENCHMARK_CAPTURE(BM_jis_to_sjis, mail_lines, 0, convert_jis_to_sjis)->Arg(8 << 10)->Arg(1 << 20)->Arg(32 << 20);
+BENCHMARK_CAPTURE(BM_jis_to_sjis, one_kanji_run, 1, convert_jis_to_sjis)->Arg(1 << 20);
+BENCHMARK_CAPTURE(BM_jis_to_sjis, switch_every_char, 2, convert_jis_to_sjis)->Arg(1 << 20);
+BENCHMARK_CAPTURE(BM_jis_to_sjis, ascii_only, 3, convert_jis_to_sjis)->Arg(1 << 20);
+BENCHMARK_CAPTURE(BM_jis_to_sjis, plain_mail_lines, 0, convert_jis_to_sjis_plain)->Arg(1 << 20);
+#if NGSCREEN_HAVE_SSE2
+BENCHMARK_CAPTURE(BM_jis_to_sjis, sse2_mail_lines, 0, convert_jis_to_sjis_sse2)->Arg(1 << 20)->Arg(32 << 20);
+BENCHMARK_CAPTURE(BM_jis_to_sjis, sse2_one_kanji_run, 1, convert_jis_to_sjis_sse2)->Arg(1 << 20);
+BENCHMARK_CAPTURE(BM_jis_to_sjis, sse2_switch_every_char, 2, convert_jis_to_sjis_sse2)->Arg(1 << 20);
+#endif
+#if NGSCREEN_HAVE_AVX2
+BENCHMARK_CAPTURE(BM_jis_to_sjis, avx2_mail_lines, 0, convert_jis_to_sjis_avx2)->Arg(1 << 20)->Arg(32 << 20);
+BENCHMARK_CAPTURE(BM_jis_to_sjis, avx2_one_kanji_run, 1, convert_jis_to_sjis_avx2)->Arg(1 << 20);
+BENCHMARK_CAPTURE(BM_jis_to_sjis, avx2_switch_every_char, 2, convert_jis_to_sjis_avx2)->Arg(1 << 20);
+#endif
 
 }  // namespace
 }  // namespace ngscreen::bench

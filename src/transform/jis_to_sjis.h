@@ -23,7 +23,8 @@
 //   past the end is read. Never fails.
 // Japanese text: every converted pair sets `japanese_seen`; nothing clears it.
 // Cost: one pass, no allocation; pairs and short ASCII runs sixteen bytes
-//   at a time on x86-64.
+//   at a time on x86-64, thirty-two where the machine runs AVX2
+//   (jis_to_sjis_paths.h).
 // Example: ESC $ B 0x30 0x21 ESC ( B -> 0x88 0x9F, and japanese_seen is set.
 #pragma once
 

@@ -4,6 +4,9 @@
 // (base/byte_span.cpp) against std::search. Groups: every short input
 // over the bytes that matter, long random inputs that run the wide paths
 // with the rare bytes at every offset, and the same inputs converted in place.
+// base64 and the ISO-2022-JP conversion run every path they have (plain,
+// SSE2, AVX2 where the machine runs it, and the one the public function
+// chooses), each against the reference.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -15,8 +18,11 @@
 #include "reference/tag_strip.h"
 #include "support/test_support.h"
 #include "transform/base64.h"
+#include "transform/base64_paths.h"
+#include "base/cpu_features.h"
 #include "base/byte_span.h"
 #include "transform/jis_to_sjis.h"
+#include "transform/jis_to_sjis_paths.h"
 #include "transform/quoted_printable.h"
 #include "transform/tag_strip.h"
 
@@ -26,22 +32,26 @@ namespace {
 using reference::reference_convert_jis_to_sjis;
 using reference::reference_decode_base64;
 
-std::string fast_jis(std::string_view in, bool& seen, bool in_place) {
+using jis_fn = std::size_t (*)(byte_view, byte*, bool&);
+
+std::string fast_jis(std::string_view in, bool& seen, bool in_place, jis_fn convert = convert_jis_to_sjis) {
     std::vector<byte> buffer(in.begin(), in.end());
     std::vector<byte> separate(in.size() + 1, 0xEE);  // a stray write shows as 0xEE
     byte* out = in_place ? buffer.data() : separate.data();
-    const std::size_t n = convert_jis_to_sjis(byte_view(buffer.data(), buffer.size()), out, seen);
+    const std::size_t n = convert(byte_view(buffer.data(), buffer.size()), out, seen);
     // Scratch writes past the result are allowed, up to the input's length.
     const std::size_t text_size = cut_at_zero(bytes_of(in)).size();
     if (!in_place && separate[text_size] != 0xEE) ADD_FAILURE() << "wrote past the input's length";
     return std::string(reinterpret_cast<const char*>(out), n);
 }
 
-std::string fast_base64(std::string_view in, bool in_place) {
+using base64_fn = std::size_t (*)(byte_view, byte*);
+
+std::string fast_base64(std::string_view in, bool in_place, base64_fn decode = decode_base64) {
     std::vector<byte> buffer(in.begin(), in.end());
     std::vector<byte> separate(in.size() + 1, 0xEE);
     byte* out = in_place ? buffer.data() : separate.data();
-    const std::size_t n = decode_base64(byte_view(buffer.data(), buffer.size()), out);
+    const std::size_t n = decode(byte_view(buffer.data(), buffer.size()), out);
     const std::size_t text_size = cut_at_zero(bytes_of(in)).size();
     if (!in_place && separate[text_size] != 0xEE) ADD_FAILURE() << "wrote past the input's length";
     return std::string(reinterpret_cast<const char*>(out), n);
@@ -67,10 +77,10 @@ void expect_transform_agrees(std::string_view in, Stage stage, Reference referen
     }
 }
 
-void expect_jis_agrees(std::string_view in) {
+void expect_jis_agrees(std::string_view in, jis_fn convert = convert_jis_to_sjis) {
     for (bool in_place : {false, true}) {
         bool seen = false, seen_reference = false;
-        const std::string got = fast_jis(in, seen, in_place);
+        const std::string got = fast_jis(in, seen, in_place, convert);
         const std::string expected = reference_convert_jis_to_sjis(in, seen_reference);
         if (got != expected || seen != seen_reference) {
             ADD_FAILURE() << "input " << escaped(in) << (in_place ? " (in place)" : "") << "\n  got      "
@@ -81,9 +91,9 @@ void expect_jis_agrees(std::string_view in) {
     }
 }
 
-void expect_base64_agrees(std::string_view in) {
+void expect_base64_agrees(std::string_view in, base64_fn decode = decode_base64) {
     for (bool in_place : {false, true}) {
-        const std::string got = fast_base64(in, in_place);
+        const std::string got = fast_base64(in, in_place, decode);
         const std::string expected = reference_decode_base64(in);
         if (got != expected) {
             ADD_FAILURE() << "input " << escaped(in) << (in_place ? " (in place)" : "") << "\n  got      "
@@ -108,12 +118,74 @@ std::string random_text(std::mt19937& rng, std::size_t len, std::string_view com
 
 // ---- ISO-2022-JP conversion
 
-TEST(JisToSjisDifferential, EveryShortInput) {
-    // ESC and the designation bytes, pair bytes at the arithmetic's corners.
-    for_every_string(std::string("\x1b$(B@J\x21\x60\xff", 9), 5, [](const std::string& s) { expect_jis_agrees(s); });
+struct jis_path {
+    const char* name;
+    jis_fn convert;
+    bool needs_avx2;
+};
+
+void PrintTo(const jis_path& path, std::ostream* os) { *os << path.name; }
+
+const jis_path jis_paths[] = {
+    {"plain", convert_jis_to_sjis_plain, false},
+#if NGSCREEN_HAVE_SSE2
+    {"sse2", convert_jis_to_sjis_sse2, false},
+#endif
+#if NGSCREEN_HAVE_AVX2
+    {"avx2", convert_jis_to_sjis_avx2, true},
+#endif
+    {"chosen", convert_jis_to_sjis, false},
+};
+
+class JisToSjisDifferential : public ::testing::TestWithParam<jis_path> {
+protected:
+    void SetUp() override {
+        if (GetParam().needs_avx2 && !simd::machine_has_avx2()) GTEST_SKIP() << "this machine does not run AVX2";
+    }
+    void expect_agrees(std::string_view in) { expect_jis_agrees(in, GetParam().convert); }
+};
+
+// Japanese mail text: lines of kanji between designations, now and then an
+// ASCII word inside a line.
+std::string jis_mail_text(std::mt19937& rng, std::size_t size) {
+    std::string s;
+    while (s.size() < size) {
+        s += "\x1b$B";
+        const std::size_t chars = 20 + rng() % 20;
+        for (std::size_t c = 0; c < chars; ++c) {
+            if (rng() % 16 == 0) s += "\x1b(BPDF\x1b$B";
+            s += char(0x21 + rng() % 0x5E);
+            s += char(0x21 + rng() % 0x5E);
+        }
+        s += "\x1b(B\n";
+    }
+    return s;
 }
 
-TEST(JisToSjisDifferential, LongDoubleByteRunsWithRareEscapes) {
+TEST_P(JisToSjisDifferential, EveryShortInput) {
+    // ESC and the designation bytes, pair bytes at the arithmetic's corners.
+    for_every_string(std::string("\x1b$(B@J\x21\x60\xff", 9), 5, [&](const std::string& s) { expect_agrees(s); });
+}
+
+TEST_P(JisToSjisDifferential, EveryShortInputInsideLongText) {
+    // The same short inputs inside mail text, where a path that lists ESC
+    // positions a chunk at a time and leaves the last bytes to the state
+    // machine meets them: near the start, across a chunk's end (1 KB), and
+    // around the point where the listing stops (128 bytes before the end).
+    std::mt19937 rng(1024);
+    const std::string text = jis_mail_text(rng, 1400);
+    const std::string alphabet("\x1b$(B@J\x21\x80", 8);
+    for (const std::size_t at : {5, 1015, 1021, 1023, 1024}) {
+        for (const std::size_t tail : {0, 1, 2, 100, 127, 128, 129, 130, 200}) {
+            for_every_string(alphabet, 3, [&](const std::string& s) {
+                expect_agrees(text.substr(0, at) + s + text.substr(at, tail));
+            });
+            if (HasFailure()) return;
+        }
+    }
+}
+
+TEST_P(JisToSjisDifferential, LongDoubleByteRunsWithRareEscapes) {
     std::mt19937 rng(1983);
     const std::string common = std::string("\x21\x30\x4f\x5e\x5f\x60\x7e\x24\x25\x3c\x80\xff\x0a", 13);
     const std::string rare[] = {
@@ -123,57 +195,195 @@ TEST(JisToSjisDifferential, LongDoubleByteRunsWithRareEscapes) {
     };
     for (int iteration = 0; iteration < 4000; ++iteration) {
         std::string s = "\x1b$B";
-        const std::size_t len = rng() % 120;
+        // Mostly short texts; one in eight long enough for several chunks.
+        const std::size_t len = iteration % 8 == 0 ? rng() % 3000 : rng() % 120;
+        const std::size_t gap = iteration % 8 == 0 ? 400 : 40;
         while (s.size() < len) {
-            s += random_text(rng, rng() % 40, common, "", 1);
+            s += random_text(rng, rng() % gap, common, "", 1);
             if (rng() % 3 == 0) s += rare[rng() % std::size(rare)];
         }
-        expect_jis_agrees(s);
+        expect_agrees(s);
         if (HasFailure()) return;
     }
 }
 
-TEST(JisToSjisDifferential, ZeroByteEndsTheText) {
-    std::mt19937 rng(7);
-    for (int iteration = 0; iteration < 500; ++iteration) {
-        std::string s = "\x1b$B" + random_text(rng, 40, "\x21\x30\x7e", std::string("\0\x1b", 2), 9);
-        expect_jis_agrees(s);
+TEST_P(JisToSjisDifferential, MailTextWithEveryDesignation) {
+    // Mail text with its designations now and then swapped for the others
+    // (the roman set, the 1978 set, one that designates nothing), a lone
+    // first byte before a designation, and every length of the last line.
+    std::mt19937 rng(2022);
+    const std::string swaps[] = {"\x1b(J", "\x1b$@", "\x1b(C", "\x1b$", std::string("\x21\x1b(B", 4)};
+    for (int iteration = 0; iteration < 300; ++iteration) {
+        std::string s = jis_mail_text(rng, 200 + rng() % 2500);
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t at = s.find('\x1b', rng() % s.size());
+            if (at != std::string::npos) s.replace(at, 3, swaps[rng() % std::size(swaps)]);
+        }
+        s.resize(s.size() - rng() % std::min<std::size_t>(s.size(), 150));
+        expect_agrees(s);
         if (HasFailure()) return;
     }
 }
 
-// ---- base64
-
-TEST(Base64Differential, EveryShortInput) {
-    for_every_string("QA=/+\n z\x80", 5, [](const std::string& s) { expect_base64_agrees(s); });
-}
-
-TEST(Base64Differential, LongLinesWithRareOtherBytes) {
-    std::mt19937 rng(2045);
-    const std::string table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const std::string other = std::string("\n\r =-.!\x80\xff\x1b\0", 12);  // a zero byte ends the text
-    for (int iteration = 0; iteration < 3000; ++iteration) {
-        const std::string s = random_text(rng, rng() % 300, table, iteration % 5 ? other : "=", 1 + rng() % 80);
-        expect_base64_agrees(s);
-        if (HasFailure()) return;
-    }
-}
-
-TEST(Base64Differential, MailLinesOfEveryLength) {
-    // Line lengths 1 to 80 (76 is the usual), with LF and CRLF ends, so that
-    // the wide path meets a line end at every offset of its block.
-    std::mt19937 rng(76);
-    const std::string table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (std::size_t line = 1; line <= 80; ++line) {
-        for (const char* end : {"\n", "\r\n"}) {
-            std::string s;
-            for (int l = 0; l < 6; ++l) s += random_text(rng, line, table, "", 1) + end;
-            s += "QQ==\n";
-            expect_base64_agrees(s);
+TEST_P(JisToSjisDifferential, JapaneseSeenOnlyWhereAPairIsConverted) {
+    // Long ASCII text around a single pair, an empty double-byte run, or a
+    // lone first byte, at the start, inside the text and near its end: the
+    // flag follows the one pair (or its absence) wherever it falls.
+    const std::string ascii(1500, 'a');
+    const std::string pieces[] = {"\x1b$B\x30\x21\x1b(B", "\x1b$B\x1b(B", "\x1b$@\x1b(J", "\x1b$B\x30"};
+    for (const std::string& piece : pieces) {
+        for (const std::size_t at : {0, 700, 1024, 1400, 1500}) {
+            expect_agrees(ascii.substr(0, at) + piece + ascii.substr(at));
             if (HasFailure()) return;
         }
     }
 }
+
+TEST_P(JisToSjisDifferential, ZeroByteEndsTheText) {
+    std::mt19937 rng(7);
+    for (int iteration = 0; iteration < 500; ++iteration) {
+        const std::size_t len = iteration % 4 == 0 ? 1500 : 40;
+        std::string s = "\x1b$B" + random_text(rng, len, "\x21\x30\x7e", std::string("\0\x1b", 2), 9 + len / 4);
+        expect_agrees(s);
+        if (HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, JisToSjisDifferential, ::testing::ValuesIn(jis_paths),
+                         [](const ::testing::TestParamInfo<jis_path>& info) { return std::string(info.param.name); });
+
+// ---- base64
+
+struct base64_path {
+    const char* name;
+    base64_fn decode;
+    bool needs_avx2;
+};
+
+void PrintTo(const base64_path& path, std::ostream* os) { *os << path.name; }
+
+const base64_path base64_paths[] = {
+    {"plain", decode_base64_plain, false},
+#if NGSCREEN_HAVE_SSE2
+    {"sse2", decode_base64_sse2, false},
+#endif
+#if NGSCREEN_HAVE_AVX2
+    {"avx2", decode_base64_avx2, true},
+#endif
+    {"chosen", decode_base64, false},
+};
+
+class Base64Differential : public ::testing::TestWithParam<base64_path> {
+protected:
+    void SetUp() override {
+        if (GetParam().needs_avx2 && !simd::machine_has_avx2()) GTEST_SKIP() << "this machine does not run AVX2";
+    }
+    void expect_agrees(std::string_view in) { expect_base64_agrees(in, GetParam().decode); }
+};
+
+const std::string base64_table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+TEST_P(Base64Differential, EveryShortInput) {
+    for_every_string("QA=/+\n z\x80", 5, [&](const std::string& s) { expect_agrees(s); });
+}
+
+TEST_P(Base64Differential, EveryShortInputInsideLongLines) {
+    // The same short inputs inside runs of table characters, so that a wide
+    // step meets them at each edge of its block: first bytes, last bytes,
+    // and across the end of a block of sixteen and of thirty-two.
+    std::mt19937 rng(32);
+    const std::string before = random_text(rng, 64, base64_table, "", 1);
+    const std::string after = random_text(rng, 70, base64_table, "", 1);
+    for (std::size_t lead : {0, 13, 14, 15, 28, 29, 30, 31, 33}) {
+        for_every_string(std::string("Q=\n\r \0", 6), 4,
+                         [&](const std::string& s) { expect_agrees(before.substr(0, lead) + s + after); });
+        if (HasFailure()) return;
+    }
+}
+
+TEST_P(Base64Differential, EveryByteValueAtEdgesOfABlock) {
+    // Each of the 256 byte values, where a wide step classifies it as the
+    // first, a middle or the last byte of its block.
+    std::mt19937 rng(256);
+    const std::string before = random_text(rng, 40, base64_table, "", 1);
+    const std::string after = random_text(rng, 40, base64_table, "", 1);
+    for (int b = 0; b < 256; ++b) {
+        for (std::size_t lead : {0, 7, 15, 16, 31, 32}) {
+            expect_agrees(before.substr(0, lead) + char(b) + after);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+TEST_P(Base64Differential, OneRunOfOtherBytesAtEveryOffset) {
+    // A run of bytes outside the table (a line end, a long gap, one with a
+    // zero byte that ends the text) at every offset of a block, with table
+    // characters after it in every count: the step that decodes the bytes
+    // on both sides of a run must take exactly the next table characters,
+    // and none past the end.
+    std::mt19937 rng(1);
+    const std::string before = random_text(rng, 70, base64_table, "", 1);
+    const std::string after = random_text(rng, 70, base64_table, "", 1);
+    const std::string runs[] = {"\n", "\r\n", " \t\r\n", std::string(33, ' '), std::string("\n\0", 2),
+                                std::string("\0", 1), "\x80", "-.!"};
+    for (const std::string& run : runs) {
+        for (std::size_t lead = 0; lead <= 66; ++lead) {
+            for (std::size_t tail = 0; tail <= 40; ++tail) {
+                expect_agrees(before.substr(0, lead) + run + after.substr(0, tail));
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
+TEST_P(Base64Differential, LongLinesWithRareOtherBytes) {
+    std::mt19937 rng(2045);
+    const std::string other = std::string("\n\r =-.!\x80\xff\x1b\0", 12);  // a zero byte ends the text
+    for (int iteration = 0; iteration < 3000; ++iteration) {
+        const std::string s = random_text(rng, rng() % 300, base64_table, iteration % 5 ? other : "=", 1 + rng() % 80);
+        expect_agrees(s);
+        if (HasFailure()) return;
+    }
+}
+
+TEST_P(Base64Differential, MailLinesOfEveryLength) {
+    // Line lengths 1 to 80 (76 is the usual), with LF and CRLF ends, so that
+    // the wide path meets a line end at every offset of its block.
+    std::mt19937 rng(76);
+    for (std::size_t line = 1; line <= 80; ++line) {
+        for (const char* end : {"\n", "\r\n"}) {
+            std::string s;
+            for (int l = 0; l < 6; ++l) s += random_text(rng, line, base64_table, "", 1) + end;
+            s += "QQ==\n";
+            expect_agrees(s);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+TEST_P(Base64Differential, ManyLinesOfOneLengthThenAnother) {
+    // Forty lines alike (the shape a wide path may take line by line once
+    // it has seen it), then one line that breaks the shape in each way:
+    // another length, a byte outside the table inside it, a zero byte, a pad
+    // group, another ending, no ending at the end of the text.
+    std::mt19937 rng(40);
+    const std::string breaks[] = {"QUJD\n", "QUJ DQUJD\n", std::string("QU\0JD\n", 7), "QQ==\n", "QUJD\r\n", "QUJD"};
+    for (std::size_t line = 28; line <= 84; ++line) {
+        for (const char* end : {"\n", "\r\n"}) {
+            std::string lines;
+            for (int l = 0; l < 40; ++l) lines += random_text(rng, line, base64_table, "", 1) + end;
+            for (const std::string& change : breaks) {
+                const std::string next = random_text(rng, line, base64_table, "", 1) + end;
+                expect_agrees(lines + change + next + next);
+                expect_agrees(lines + next.substr(0, line / 2) + change + next);
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Base64Differential, ::testing::ValuesIn(base64_paths),
+                         [](const ::testing::TestParamInfo<base64_path>& info) { return std::string(info.param.name); });
 
 // ---- quoted-printable and tag stripping
 
