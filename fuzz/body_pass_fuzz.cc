@@ -3,9 +3,7 @@
 // decoded by the plain reference, cut at its first zero byte and searched
 // whole; every path of sniff_text on pieces of the input; every path of
 // find_either (base/byte_span.h) against a byte loop. The first input byte
-// chooses the block size, so that blocks end at every place. The same
-// blocks converted from ISO-2022-JP as they come, against the reference
-// conversion of the whole decoded text.
+// chooses the block size, so that blocks end at every place.
 #include <cstring>
 #include <string>
 
@@ -14,7 +12,6 @@
 #include "decode/body_pass_paths.h"
 #include "fuzz_check.h"
 #include "reference/base64.h"
-#include "reference/jis_to_sjis.h"
 
 namespace {
 
@@ -80,19 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(n <= body.size(), "decoded text longer than the body");
     FUZZ_CHECK(fuzz::as_text(byte_view(area.data(), n)) == expected, "decoded text differs from the whole decoding");
     FUZZ_CHECK(same(marks, whole_marks(expected)), "marks differ from the whole-text searches");
-
-    // The same body decoded and converted block by block into a screening
-    // text that already holds something.
-    std::memcpy(area.data(), body.data(), body.size());
-    std::vector<byte> out = {'>'};
-    bool seen = false;
-    const std::size_t appended = decode_base64_jis_text(std::span<byte>(area.data(), body.size()), nullptr, out, seen, block);
-    bool expected_seen = false;
-    std::string converted = reference::reference_convert_jis_to_sjis(expected, expected_seen);
-    converted = converted.substr(0, converted.find('\0'));
-    FUZZ_CHECK(appended == converted.size() && fuzz::as_text(out) == ">" + converted,
-               "converted text differs from the whole conversion");
-    FUZZ_CHECK(seen == expected_seen, "japanese_seen differs from the whole conversion");
 
     check_sniff_path(sniff_text, expected, block);
     check_sniff_path(sniff_text_plain, expected, block);

@@ -11,7 +11,6 @@
 #include "decode/body_pass_paths.h"
 #include "transform/base64.h"
 #include "transform/base64_alphabet.h"
-#include "transform/jis_to_sjis.h"
 
 namespace ngscreen {
 
@@ -165,13 +164,7 @@ void sniff_text(byte_view text, std::size_t from, body_marks& marks) {
 #endif
 }
 
-namespace {
-
-// The base64 decoding by blocks: `on_text(end, last)` is called after each
-// block with the text decoded so far, base[0 .. end) (no zero byte in it,
-// never moved again), `last` once the text is complete. Returns its length.
-template <class OnText>
-std::size_t decode_base64_blocks(std::span<byte> body, std::size_t block, OnText on_text) {
+std::size_t decode_base64_text(std::span<byte> body, body_marks* marks, std::size_t block) {
     // Blocks of fewer than four bytes could give all they decoded back to
     // the next block (up to three characters of an unfinished group).
     if (block < 4) block = 4;
@@ -200,9 +193,9 @@ std::size_t decode_base64_blocks(std::span<byte> body, std::size_t block, OnText
         std::size_t keep = got - carry;
         const void* zero = keep > 0 ? std::memchr(base + w, 0, keep) : nullptr;
         if (zero) keep = static_cast<std::size_t>(static_cast<const byte*>(zero) - (base + w));
+        if (marks) sniff_text(byte_view(base, w + keep), w, *marks);
         w += keep;
-        on_text(w, zero || last);
-        if (zero || last) return w;
+        if (zero || last) break;
         // The unfinished group's characters, in a row just before the next
         // block's first byte (the bytes between them were outside the
         // table, which decoding skips anyway). w <= e - carry: nothing
@@ -210,117 +203,7 @@ std::size_t decode_base64_blocks(std::span<byte> body, std::size_t block, OnText
         for (std::size_t c = 0; c < carry; ++c) base[e - carry + c] = tail[3 - carry + c];
         s = e - carry;
     }
-    on_text(w, true);
     return w;
-}
-
-// Whether a complete designation begins at p (three bytes readable), and
-// which state it sets.
-bool designation(const byte* p, jis_piece_state& state) {
-    if (p[0] != esc) return false;
-    if (p[1] == '(' && (p[2] == 'B' || p[2] == 'J')) {
-        state = p[2] == 'B' ? jis_piece_state::ascii : jis_piece_state::roman;
-        return true;
-    }
-    if (p[1] == '$' && (p[2] == '@' || p[2] == 'B')) {
-        state = p[2] == '@' ? jis_piece_state::jis1978 : jis_piece_state::jis1983;
-        return true;
-    }
-    return false;
-}
-
-// Where the steps of the conversion that text[from .. end) already decides
-// end, starting at `from` in `state` (updated to the state there): what is
-// left is a lone first byte of a pair, or an ESC whose designation may be
-// still to come.
-std::size_t decided_end(const byte* text, std::size_t from, std::size_t end, jis_piece_state& state) {
-    std::size_t r = from;
-    while (r < end) {
-        if (text[r] == esc) {
-            if (r + 2 >= end) break;
-            if (designation(text + r, state)) {
-                r += 3;
-                continue;
-            }
-        }
-        if (state == jis_piece_state::ascii || state == jis_piece_state::roman) {
-            // A step a byte: the next that may designate is the next ESC.
-            const void* q = r + 1 < end ? std::memchr(text + r + 1, esc, end - r - 1) : nullptr;
-            r = q ? static_cast<std::size_t>(static_cast<const byte*>(q) - text) : end;
-            continue;
-        }
-        // Pairs: this one (whatever its first byte), then on to the next ESC
-        // that begins a pair; an ESC at an odd distance is a second byte.
-        if (r + 1 >= end) break;
-        r += 2;
-        std::size_t q = r;
-        for (;;) {
-            const void* e = q < end ? std::memchr(text + q, esc, end - q) : nullptr;
-            if (!e) {
-                q = end;
-                break;
-            }
-            q = static_cast<std::size_t>(static_cast<const byte*>(e) - text);
-            if ((q - r) % 2 == 0) break;
-            ++q;
-        }
-        r = q < end ? q : r + ((end - r) & ~std::size_t(1));
-    }
-    return r;
-}
-
-}  // namespace
-
-std::size_t convert_jis_piece(std::span<byte> text, std::size_t end, bool last, jis_piece& piece, byte* out,
-                              bool& japanese_seen) {
-    const std::size_t from = piece.next;
-    jis_piece_state state = piece.state;
-    const std::size_t stop = last ? end : decided_end(text.data(), from, end, state);
-    if (stop == from) return 0;
-    // The designation in force at `from`, written in front of it, so that
-    // the conversion starts where the whole text's conversion stood.
-    static constexpr char designations[4][4] = {"", "\x1b(J", "\x1b$@", "\x1b$B"};
-    // The bytes it covers are put back after.
-    const std::size_t lead = piece.state == jis_piece_state::ascii ? 0 : 3;
-    byte kept[3];
-    std::memcpy(kept, text.data() + from - lead, lead);
-    std::memcpy(text.data() + from - lead, designations[static_cast<int>(piece.state)], lead);
-    const std::size_t n =
-        convert_jis_to_sjis(byte_view(text.data() + from - lead, stop - from + lead), out, japanese_seen);
-    std::memcpy(text.data() + from - lead, kept, lead);
-    piece.next = stop;
-    piece.state = state;
-    return n;
-}
-
-std::size_t decode_base64_text(std::span<byte> body, body_marks* marks, std::size_t block) {
-    std::size_t seen = 0;
-    return decode_base64_blocks(body, block, [&](std::size_t end, bool) {
-        if (marks) sniff_text(byte_view(body.data(), end), seen, *marks);
-        seen = end;
-    });
-}
-
-std::size_t decode_base64_jis_text(std::span<byte> body, body_marks* marks, std::vector<byte>& out,
-                                   bool& japanese_seen, std::size_t block) {
-    const std::size_t out_start = out.size();
-    std::size_t seen = 0;
-    jis_piece piece;
-    bool ended = false;  // the converted text has met a zero byte
-    decode_base64_blocks(body, block, [&](std::size_t end, bool last) {
-        if (marks) sniff_text(byte_view(body.data(), end), seen, *marks);
-        seen = end;
-        if (ended) return;
-        // Room for as many bytes as the conversion reads, a designation
-        // included; the rest is given back at once.
-        const std::size_t at = out.size();
-        out.resize(at + (end - piece.next) + 3);
-        const std::size_t n = convert_jis_piece(body, end, last, piece, out.data() + at, japanese_seen);
-        const std::size_t kept = cut_at_zero(byte_view(out.data() + at, n)).size();
-        ended = kept < n;
-        out.resize(at + kept);
-    });
-    return out.size() - out_start;
 }
 
 }  // namespace ngscreen

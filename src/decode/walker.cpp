@@ -173,19 +173,9 @@ std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int de
     const bool text_container = !top_level && is_text && is_multipart;
     body_marks marks;
     bool marked = false;  // `marks` holds for the body as it now stands
-    // A text part whose body is the last thing it appends, base64 and
-    // ISO-2022-JP by its header, is also converted block by block, straight
-    // into the screening text.
-    const bool emits_body = is_text && !boundary;
-    const bool direct = (flags & flag_is_base64) && !(flags & flag_is_qp) && (flags & flag_is_jis) && emits_body;
-    const std::size_t body_at = ctx.out.size();  // where a direct body's text begins
     if (flags & flag_is_base64) {
         if (flags & flag_is_qp) {
             body = replace_body(body, decode_base64);
-        } else if (direct) {
-            decode_base64_jis_text(body, sniffed ? &marks : nullptr, ctx.out, ctx.japanese_seen);
-            marked = sniffed;
-            stages |= stage_convert;
         } else {
             body = body.first(decode_base64_text(body, sniffed ? &marks : nullptr));
             marked = sniffed;
@@ -217,7 +207,7 @@ std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int de
 
     // 8 Conversion from ISO-2022-JP. Its arithmetic makes a zero byte only
     // from a byte of 0x80 or above: a sniffed body without one needs no cut.
-    if (!direct && ((flags & flag_is_jis) || (text_container && has_jis_escape))) {
+    if ((flags & flag_is_jis) || (text_container && has_jis_escape)) {
         const std::size_t n = convert_jis_to_sjis(body, body.data(), ctx.japanese_seen);
         const bool may_hold_zero = !sniffed || marks.high_byte;
         body = body.first(may_hold_zero ? cut_at_zero(byte_view(body.data(), n)).size() : n);
@@ -225,12 +215,7 @@ std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int de
     }
 
     // 9 Tag stripping, the last transform.
-    if ((flags & flag_is_html) && direct) {
-        byte* const text = ctx.out.data() + body_at;
-        const std::size_t n = strip_tags(byte_view(text, ctx.out.size() - body_at), text);
-        ctx.out.resize(body_at + cut_at_zero(byte_view(text, n)).size());
-        stages |= stage_strip_tags;
-    } else if (flags & flag_is_html) {
+    if (flags & flag_is_html) {
         body = replace_body(body, strip_tags);
         stages |= stage_strip_tags;
     }
@@ -238,7 +223,7 @@ std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int de
     // 10 Emission.
     if (!boundary) {
         if (is_text) {
-            if (!direct) append(ctx.out, body);
+            append(ctx.out, body);
             stages |= stage_body;
         }
         return finish(flags, stages, true);

@@ -34,12 +34,8 @@ std::vector<std::size_t> offsets_near_block_ends() {
     return offsets;
 }
 
-// Without a charset the sniffs decide the conversion; with ISO-2022-JP in
-// the header each block is converted straight into the screening text.
-void check_needles_around_block_ends(bool jis_header) {
-    const std::string header = std::string("Subject: big\nContent-Type: text/plain") +
-                               (jis_header ? "; charset=ISO-2022-JP" : "") +
-                               "\nContent-Transfer-Encoding: base64\n\n";
+TEST(Base64WalkDifferential, NeedlesAndZeroBytesAroundBlockEnds) {
+    const std::string header = "Subject: big\nContent-Type: text/plain\nContent-Transfer-Encoding: base64\n\n";
     std::string filler;
     for (std::size_t i = 0; filler.size() < 2 * body_block_size; ++i) filler += "line " + std::to_string(i) + " of text\n";
     const std::string needles[] = {std::string("\x1b$B"), "<html>", "<HTML>", std::string("\0", 1), "\x9f\x21",
@@ -63,12 +59,10 @@ void check_needles_around_block_ends(bool jis_header) {
             // The stages the whole-body searches ask for.
             std::string decoded = reference::reference_decode_base64(mail_lines(base64_encode(text)));
             decoded = decoded.substr(0, decoded.find('\0'));
-            const bool sniffed_jis = decoded.find("\x1b$B") != std::string::npos;
-            const bool jis = jis_header || sniffed_jis;
+            const bool jis = decoded.find("\x1b$B") != std::string::npos;
             const bool html = decoded.find("<html>") != std::string::npos || decoded.find("<HTML>") != std::string::npos;
             ASSERT_EQ(tree.size(), 1u);
-            const unsigned expected_stages = stage_header | stage_base64 | (sniffed_jis ? stage_sniffed_jis : 0u) |
-                                             (jis ? stage_convert : 0u) |
+            const unsigned expected_stages = stage_header | stage_base64 | (jis ? stage_sniffed_jis | stage_convert : 0u) |
                                              (html ? stage_sniffed_html | stage_strip_tags : 0u) | stage_body;
             EXPECT_EQ(tree[0].stages, expected_stages);
             const unsigned expected_flags =
@@ -77,10 +71,6 @@ void check_needles_around_block_ends(bool jis_header) {
         }
     }
 }
-
-TEST(Base64WalkDifferential, NeedlesAndZeroBytesAroundBlockEnds) { check_needles_around_block_ends(false); }
-
-TEST(Base64WalkDifferential, ConvertedByBlocksAroundBlockEnds) { check_needles_around_block_ends(true); }
 
 }  // namespace
 }  // namespace ngscreen::testing

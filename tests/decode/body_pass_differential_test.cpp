@@ -216,12 +216,6 @@ decoded_text blocks_decode(std::string_view body, std::size_t block) {
     return {std::string(as_chars(byte_view(bytes).first(n))), marks};
 }
 
-std::string mail_lines_of(const std::string& encoded) {
-    std::string body;
-    for (std::size_t i = 0; i < encoded.size(); i += 20) body += encoded.substr(i, 20) + "\n";
-    return body;
-}
-
 // The stages as the walk ran them before: the whole body decoded, then cut.
 std::string whole_decode(std::string_view body) {
     const std::string out = reference::reference_decode_base64(body);
@@ -314,106 +308,6 @@ TEST(Base64TextInBlocks, WithoutMarksOnlyDecodesAndCuts) {
     std::vector<byte> bytes = to_bytes(base64_encode(std::string("ab<html>cd\x1b$B\0ef", 15)));
     const std::size_t n = decode_base64_text(bytes, nullptr, 8);
     EXPECT_EQ(escaped(byte_view(bytes).first(n)), escaped("ab<html>cd\x1b$B"));
-}
-
-// ---- the ISO-2022-JP conversion in pieces
-
-struct converted {
-    std::string text;
-    bool seen = false;
-};
-
-converted whole_convert(std::string_view text) {
-    std::vector<byte> bytes(text.begin(), text.end());
-    std::vector<byte> out(text.size() + 1);
-    converted c;
-    const std::size_t n = convert_jis_to_sjis(bytes, out.data(), c.seen);
-    c.text.assign(reinterpret_cast<const char*>(out.data()), n);
-    return c;
-}
-
-// The text arriving with its end at each of `ends` in turn, then whole.
-converted piece_convert(std::string_view text, const std::vector<std::size_t>& ends) {
-    std::vector<byte> bytes(text.begin(), text.end());
-    const std::vector<byte> before = bytes;
-    jis_piece piece;
-    converted c;
-    for (std::size_t i = 0; i <= ends.size(); ++i) {
-        const bool last = i == ends.size();
-        const std::size_t end = last ? text.size() : ends[i];
-        std::vector<byte> out(end - piece.next + 3);
-        const std::size_t n = convert_jis_piece(bytes, end, last, piece, out.data(), c.seen);
-        c.text.append(reinterpret_cast<const char*>(out.data()), n);
-        EXPECT_LE(end - piece.next, 2u) << "more than two bytes left for the next piece";
-    }
-    EXPECT_TRUE(bytes == before) << "the text was changed";
-    return c;
-}
-
-TEST(JisPieceDifferential, EveryShortTextAtEverySplit) {
-    // Designations, their pieces and data: every state meets every other,
-    // and a piece ends at every place, inside a designation and a pair.
-    const std::string alphabet = "\x1b$(B@Ja\x9f";
-    for_every_string(alphabet, 5, [&](const std::string& s) {
-        const converted expected = whole_convert(s);
-        for (std::size_t a = 0; a <= s.size(); ++a) {
-            for (std::size_t b = a; b <= s.size(); ++b) {
-                const converted got = piece_convert(s, {a, b});
-                if (got.text != expected.text || got.seen != expected.seen) {
-                    ADD_FAILURE() << escaped(s) << " in pieces ending at " << a << " and " << b << ": "
-                                  << escaped(got.text) << ", expected " << escaped(expected.text);
-                    return;
-                }
-            }
-        }
-    });
-}
-
-TEST(JisPieceDifferential, RandomMailTextInRandomPieces) {
-    std::mt19937 rng(1978);
-    const std::string pieces[] = {"\x1b$B", "\x1b(B", "\x1b(J", "\x1b$@", "\x1b", "$B", "\n", "0!", "F|K\\", "ab", "\xa5"};
-    for (int round = 0; round < 3000; ++round) {
-        std::string s;
-        const std::size_t len = rng() % 400;
-        while (s.size() < len) s += pieces[rng() % std::size(pieces)];
-        std::vector<std::size_t> ends;
-        for (std::size_t e = rng() % 40; e < s.size(); e += 1 + rng() % 60) ends.push_back(e);
-        const converted expected = whole_convert(s);
-        const converted got = piece_convert(s, ends);
-        if (got.text != expected.text || got.seen != expected.seen) ADD_FAILURE() << "round " << round << ": " << escaped(s);
-    }
-}
-
-TEST(Base64JisTextInBlocks, AgreesWithDecodingThenConvertingWhole) {
-    // Whole ISO-2022-JP lines, designations across block ends, a pair
-    // converting to a zero byte (0x9F first), a zero byte in the decoded
-    // text: in blocks of every size up to a few lines.
-    const std::string texts[] = {
-        "\x1b$B$3$s$K$A$O\x1b(B\nabc\n\x1b$B@$3&\x1b(B\n",
-        "\x1b$B0!0\"\x1b(J\\~\x1b(Bxyz\x1b$@0#\x1b(B",
-        "ab\x1b$B\x9f\x21$3\x1b(Bcd\x1b$B$3$s\x1b(B",
-        std::string("\x1b$B$3$s\x1b(B\0\x1b$B$K\x1b(B", 18),
-        "\x1b$B$3$s$K$A",
-        "<html>\x1b$B$3$s\x1b(B<b>x</b>",
-    };
-    for (const std::string& text : texts) {
-        const std::string body = mail_lines_of(base64_encode(text));
-        const std::string decoded = whole_decode(body);
-        const converted expected_conversion = whole_convert(decoded);
-        const std::string expected = expected_conversion.text.substr(0, expected_conversion.text.find('\0'));
-        for (std::size_t block = 1; block <= body.size() + 2; ++block) {
-            std::vector<byte> bytes = to_bytes(body);
-            std::vector<byte> out = to_bytes("header;");
-            body_marks marks;
-            bool seen = false;
-            const std::size_t n = decode_base64_jis_text(bytes, &marks, out, seen, block);
-            const std::string got(as_chars(out));
-            if (got != "header;" + expected || n != expected.size() || seen != expected_conversion.seen ||
-                shown(marks) != shown(plain_marks(decoded)))
-                ADD_FAILURE() << escaped(text) << " in blocks of " << block << ": " << escaped(got) << ", expected "
-                              << escaped(expected);
-        }
-    }
 }
 
 // ---- the conversion's zero bytes
