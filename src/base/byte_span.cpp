@@ -22,19 +22,28 @@ std::size_t find_bytes(byte_view hay, byte_view needle) {
     const byte* p = hay.data();
     const byte* last = hay.data() + (hay.size() - needle.size());
 #if NGSCREEN_HAVE_SSE2
-    // Sixteen positions a round, for needles of up to 16 bytes (so that a
-    // candidate costs at most 14 bytes of comparing): those whose first and
-    // last bytes both agree with the needle's are compared whole. In mail a
-    // needle's first byte is often common ("<" in ISO-2022-JP text, every
-    // 100 bytes or so) while the pair of both is rare, so memchr would stop
-    // far more often. The positions left at the end go on below.
-    if (needle.size() <= 16) {
+    // Sixteen positions a round: those whose first and last bytes both agree
+    // with the needle's are compared whole. In mail a needle's first byte is
+    // often common ("<" in ISO-2022-JP text every 100 bytes or so, "C" in a
+    // header of base64 encoded words one byte in 64) while the pair of both
+    // is rare, so memchr would stop far more often. A needle of up to 16
+    // bytes costs at most 14 bytes of comparing a candidate; a longer one
+    // could cost its whole length at every position of a made-up text, so
+    // its candidates share the budget below, and past it the search goes
+    // on by Boyer-Moore. The positions left at the end go on below.
+    {
         const std::size_t m = needle.size();
+        std::size_t long_budget = 64 + hay.size() / 16;
         while (p + 15 <= last) {
             unsigned bits = simd::first_last_mask(p, m - 1, first, needle[m - 1]);
             for (; bits != 0; bits &= bits - 1) {
                 const byte* at = p + std::countr_zero(bits);
                 if (std::memcmp(at + 1, needle.data() + 1, m - 2) == 0) return static_cast<std::size_t>(at - hay.data());
+                if (m > 16 && long_budget-- == 0) {
+                    const auto from = hay.begin() + (p - hay.data());
+                    auto it = std::search(from, hay.end(), std::boyer_moore_searcher(needle.begin(), needle.end()));
+                    return it == hay.end() ? npos : static_cast<std::size_t>(it - hay.begin());
+                }
             }
             p += 16;
         }

@@ -41,8 +41,8 @@ inline std::string_view as_chars(byte_view s) {
 // find_bytes: the position of the first occurrence of `needle` in `hay`, or
 //   npos; an empty needle occurs at 0, a needle longer than `hay` nowhere.
 //   Cost: linear in `hay` whatever the bytes are (a run of candidates hands
-//   over to Boyer-Moore); with SSE2 (simd.h) needles of 2 to 16 bytes are
-//   filtered sixteen positions at a time on their first and last bytes.
+//   over to Boyer-Moore); with SSE2 (simd.h) needles of two bytes or more
+//   are filtered sixteen positions at a time on their first and last bytes.
 //   Example: find_bytes("ab\0cd", "cd") -> 3 (the zero byte is just a byte).
 inline constexpr std::size_t npos = static_cast<std::size_t>(-1);
 std::size_t find_bytes(byte_view hay, byte_view needle);

@@ -2,6 +2,7 @@
 // and decode the word up to its suffix.
 #include "decode/header_words.h"
 
+#include "transform/base64.h"
 #include "transform/base64_alphabet.h"
 #include "transform/jis_to_sjis.h"
 
@@ -38,11 +39,28 @@ std::size_t end_of_fold_space(byte_view header, std::size_t pos) {
     return i;
 }
 
+std::size_t decode_each_sextet(byte_view encoded, byte* dst);
+
 // Decodes the encoded text of one word and appends its Shift_JIS text.
 void append_word_text(byte_view encoded, std::vector<byte>& out, bool& japanese_seen) {
     const std::size_t start = out.size();
     out.resize(start + encoded.size() / 4 * 3 + 3);
     byte* dst = out.data() + start;
+    // Most words hold table characters only, and for those the body decoder
+    // gives the same bytes, many at a time (it skips any other character
+    // instead of repeating the value before it).
+    bool all_in_table = true;
+    for (const byte c : encoded) all_in_table &= base64_values[c] >= 0;
+    const std::size_t w = all_in_table ? decode_base64(encoded, dst) : decode_each_sextet(encoded, dst);
+    // The decoded text ends at its first zero byte; the converted text too.
+    const std::size_t decoded = cut_at_zero(byte_view(dst, w)).size();
+    const std::size_t converted = convert_jis_to_sjis(byte_view(dst, decoded), dst, japanese_seen);
+    out.resize(start + cut_at_zero(byte_view(dst, converted)).size());
+}
+
+// One sextet a character, the characters outside the table repeating the
+// value before them; returns the bytes written.
+std::size_t decode_each_sextet(byte_view encoded, byte* dst) {
     std::size_t w = 0;
     std::uint32_t acc = 0;
     int k = 0;
@@ -67,10 +85,7 @@ void append_word_text(byte_view encoded, std::vector<byte>& out, bool& japanese_
         if (k >= 3) dst[w + 2] = byte(g);
         w += static_cast<std::size_t>(k);
     }
-    // The decoded text ends at its first zero byte; the converted text too.
-    const std::size_t decoded = cut_at_zero(byte_view(dst, w)).size();
-    const std::size_t converted = convert_jis_to_sjis(byte_view(dst, decoded), dst, japanese_seen);
-    out.resize(start + cut_at_zero(byte_view(dst, converted)).size());
+    return w;
 }
 
 }  // namespace

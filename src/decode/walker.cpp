@@ -7,6 +7,7 @@
 #include "decode/delimiter_index.h"
 #include "decode/header_words.h"
 #include "decode/multipart.h"
+#include "decode/part_header.h"
 #include "transform/base64.h"
 #include "transform/jis_to_sjis.h"
 #include "transform/quoted_printable.h"
@@ -128,21 +129,22 @@ std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int de
     }
 
     // 3 Content type.
+    const part_header_marks marks = read_part_header(header);
     bool recognised = false;
-    const auto test = [&](std::string_view field, unsigned set) {
-        if (!contains(header, field)) return;
+    const auto test = [&](bool present, unsigned set) {
+        if (!present) return;
         flags |= set;
         recognised = true;
     };
-    if (!contains(header, "Content-Type:")) {
+    if (!marks.content_type) {
         flags |= flag_is_text;
         recognised = true;
     }
-    test("Content-Type: text/html", flag_is_html | flag_is_text);
-    test("Content-Type: text/plain", flag_is_text);
-    test("Content-Type: multipart/alternative", flag_is_multipart);
-    test("Content-Type: multipart/related", flag_is_multipart);
-    test("Content-Type: multipart/mixed", flag_is_multipart);
+    test(marks.text_html, flag_is_html | flag_is_text);
+    test(marks.text_plain, flag_is_text);
+    test(marks.multipart_alternative, flag_is_multipart);
+    test(marks.multipart_related, flag_is_multipart);
+    test(marks.multipart_mixed, flag_is_multipart);
 
     // 4 A type the walk does not handle contributes its header lines only.
     if (!recognised) {
@@ -156,11 +158,9 @@ std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int de
     }
 
     // 5 Header tests.
-    if (contains(header, "Content-Transfer-Encoding: base64")) flags |= flag_is_base64;
-    if (contains(header, "Content-Transfer-Encoding: quoted-printable")) flags |= flag_is_qp;
-    if (contains(header, "charset=\"iso-2022-jp\"") || contains(header, "charset=\"ISO-2022-JP\"") ||
-        contains(header, "charset=iso-2022-jp") || contains(header, "charset=ISO-2022-JP"))
-        flags |= flag_is_jis;
+    if (marks.base64) flags |= flag_is_base64;
+    if (marks.quoted_printable) flags |= flag_is_qp;
+    if (marks.charset_jis) flags |= flag_is_jis;
     std::optional<std::vector<byte>> boundary = extract_boundary(header);
     if (boundary) flags |= flag_has_boundary;
 
@@ -171,13 +171,13 @@ std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int de
     const bool is_multipart = flags & flag_is_multipart;
     const bool sniffed = top_level && is_text && !is_multipart;
     const bool text_container = !top_level && is_text && is_multipart;
-    body_marks marks;
-    bool marked = false;  // `marks` holds for the body as it now stands
+    body_marks sniffs;
+    bool marked = false;  // `sniffs` holds for the body as it now stands
     if (flags & flag_is_base64) {
         if (flags & flag_is_qp) {
             body = replace_body(body, decode_base64);
         } else {
-            body = body.first(decode_base64_text(body, sniffed ? &marks : nullptr));
+            body = body.first(decode_base64_text(body, sniffed ? &sniffs : nullptr));
             marked = sniffed;
         }
         stages |= stage_base64;
@@ -189,17 +189,17 @@ std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int de
     }
 
     // 7 Body sniffing, for a whole message that is single-part text only.
-    if (sniffed && !marked) sniff_text(body, 0, marks);
+    if (sniffed && !marked) sniff_text(body, 0, sniffs);
     // A sub-part that is both text and multipart asks only for ESC $ B,
     // and stops at the first.
-    const bool has_jis_escape = sniffed ? marks.jis_escape : text_container && contains(body, "\x1b$B");
+    const bool has_jis_escape = sniffed ? sniffs.jis_escape : text_container && contains(body, "\x1b$B");
     if (sniffed) {
         if (has_jis_escape) {
             flags |= flag_is_jis;
             stages |= stage_sniffed_jis;
         }
         // Any of "<html>", "<Html>", "<HTML>": which one makes no difference.
-        if (marks.html_tag) {
+        if (sniffs.html_tag) {
             flags |= flag_is_html;
             stages |= stage_sniffed_html;
         }
@@ -209,7 +209,7 @@ std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int de
     // from a byte of 0x80 or above: a sniffed body without one needs no cut.
     if ((flags & flag_is_jis) || (text_container && has_jis_escape)) {
         const std::size_t n = convert_jis_to_sjis(body, body.data(), ctx.japanese_seen);
-        const bool may_hold_zero = !sniffed || marks.high_byte;
+        const bool may_hold_zero = !sniffed || sniffs.high_byte;
         body = body.first(may_hold_zero ? cut_at_zero(byte_view(body.data(), n)).size() : n);
         stages |= stage_convert;
     }

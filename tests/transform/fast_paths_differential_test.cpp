@@ -205,8 +205,8 @@ TEST(TagStripDifferential, LongTextWithRareBrackets) {
 // ---- find_bytes
 
 TEST(FindBytesDifferential, RandomNeedlesOverTinyAlphabets) {
-    // Needles of 1 to 20 bytes (the wide path takes up to 16, longer ones
-    // go through Boyer-Moore), haystacks long enough for several blocks.
+    // Needles of 1 to 20 bytes (the wide path takes those of two bytes or
+    // more), haystacks long enough for several blocks.
     std::mt19937 rng(1997);
     const std::string alphabets[] = {"ab", "ab\n", "<html>", std::string("\x1b$B\x21\x3c", 5)};
     for (const std::string& alphabet : alphabets) {
@@ -223,6 +223,29 @@ TEST(FindBytesDifferential, RandomNeedlesOverTinyAlphabets) {
                 return;
             }
         }
+    }
+}
+
+TEST(FindBytesDifferential, LongNeedlesPastTheCandidateBudget) {
+    // A header field of 33 bytes in texts where its first and last bytes
+    // stand at its distance nearly everywhere: the wide filter passes most
+    // positions, the candidates exhaust their budget and the search hands
+    // over mid-text. Found, if at all, at the same place as std::search.
+    const std::string needle = "Content-Transfer-Encoding: base64";
+    std::mt19937 rng(2027);
+    for (int iteration = 0; iteration < 400; ++iteration) {
+        std::string hay;
+        const std::size_t size = 200 + rng() % 3000;
+        while (hay.size() < size) {
+            // Near misses: the needle with one byte changed, or its frame alone.
+            std::string piece = rng() % 2 ? needle : std::string("C") + std::string(31, 'x') + "4";
+            piece[1 + rng() % (piece.size() - 2)] = "xyz"[rng() % 3];
+            hay += piece.substr(0, 1 + rng() % piece.size());
+        }
+        if (rng() % 2) hay.insert(rng() % hay.size(), needle);
+        const std::size_t expected = hay.find(needle);
+        const std::size_t got = find_bytes(bytes_of(hay), bytes_of(needle));
+        ASSERT_EQ(got, expected == std::string::npos ? npos : expected) << "in a text of " << hay.size() << " bytes";
     }
 }
 
