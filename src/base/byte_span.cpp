@@ -109,6 +109,7 @@ bool contains_any(byte_view hay, std::initializer_list<std::string_view> needles
 
 namespace ngscreen {
 
+#if NGSCREEN_HAVE_SSE2
 namespace {
 
 // The byte loop for the few positions left after the wide rounds.
@@ -119,6 +120,7 @@ std::size_t find_either_from(byte_view hay, std::size_t from, byte a, byte b) {
 }
 
 }  // namespace
+#endif
 
 std::size_t find_either_plain(byte_view hay, byte a, byte b) {
     if (hay.empty()) return npos;

@@ -24,6 +24,7 @@ constexpr std::size_t reach = 5;
 
 std::size_t window_start(std::size_t from) { return from > reach ? from - reach : 0; }
 
+#if NGSCREEN_HAVE_SSE2
 // Whether a needle starts at `at`; sets its mark.
 void check_at(byte_view text, std::size_t at, body_marks& marks) {
     const byte* p = text.data() + at;
@@ -44,6 +45,8 @@ void sniff_rest(byte_view text, std::size_t at, body_marks& marks) {
         if (text[at] == esc || text[at] == '<') check_at(text, at, marks);
     }
 }
+
+#endif
 
 bool all_marked(const body_marks& m) { return m.jis_escape && m.html_tag && m.high_byte; }
 
