@@ -5,10 +5,14 @@
 // often), searched for any word and for the first word in list order; and
 // repetitive (the text "aaa..." and words "aaa...ab" of 4 to 64 bytes:
 // every position passes the filter and the automaton runs everywhere).
+// The filter rows time each filter of word_matcher_paths.h alone on 1 MB
+// with lists of 10 to 10,000 words (an AVX2 one is skipped with an error
+// on a machine without AVX2).
 #include <benchmark/benchmark.h>
 
 #include "bench_inputs.h"
 #include "screen/word_matcher.h"
+#include "screen/word_matcher_paths.h"
 #include "reference/ng_words.h"
 
 namespace ngscreen::bench {
@@ -49,6 +53,30 @@ BENCHMARK_CAPTURE(BM_word_matcher, any_in, false)
     ->ArgNames({"text", "words"});
 BENCHMARK_CAPTURE(BM_word_matcher, first_in_list_order, true)
     ->ArgsProduct({{1 << 20}, {10, 10000}})
+    ->ArgNames({"text", "words"});
+
+void BM_word_matcher_filter(benchmark::State& state, word_filter filter) {
+    if (!word_filter_runs_here(filter)) {
+        state.SkipWithError("this machine does not run the filter");
+        return;
+    }
+    const std::size_t size = static_cast<std::size_t>(state.range(0));
+    const std::size_t count = static_cast<std::size_t>(state.range(1));
+    const std::string text = to_sjis(japanese_jis_text(size * 5 / 4, 11)).substr(0, size);
+    const std::vector<std::string> words = absent_sjis_words(count, 12);
+    const word_matcher m(views(words), filter);
+    check(state, words, m, text);
+    for (auto _ : state) benchmark::DoNotOptimize(m.any_in(bytes_of(text)));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK_CAPTURE(BM_word_matcher_filter, plain, word_filter::plain)
+    ->ArgsProduct({{1 << 20}, {10, 24, 64, 10000}})
+    ->ArgNames({"text", "words"});
+BENCHMARK_CAPTURE(BM_word_matcher_filter, avx2_short_list, word_filter::avx2_short_list)
+    ->ArgsProduct({{1 << 20}, {10, 24, 64, 10000}})
+    ->ArgNames({"text", "words"});
+BENCHMARK_CAPTURE(BM_word_matcher_filter, avx2_long_list, word_filter::avx2_long_list)
+    ->ArgsProduct({{1 << 20}, {10, 24, 64, 10000}})
     ->ArgNames({"text", "words"});
 
 void BM_word_matcher_repetitive(benchmark::State& state) {

@@ -3,7 +3,10 @@
 // body's first byte on, and the body shrinks to the result.
 #include "decode/mime_walker.h"
 
+#include <bit>
 #include <cstring>
+
+#include "base/cpu_features.h"
 
 #include "decode/mime_header.h"
 #include "decode/multipart.h"
@@ -18,14 +21,41 @@ namespace {
 
 void append(std::vector<byte>& out, byte_view bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
 
+#if NGSCREEN_HAVE_AVX2
+NGSCREEN_TARGET_AVX2 std::size_t first_zero_or_cr_avx2(const byte* p, std::size_t n) {
+    std::size_t r = 0;
+    for (; n - r >= 32; r += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + r));
+        const unsigned hit = static_cast<unsigned>(_mm256_movemask_epi8(
+            _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()), _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')))));
+        if (hit) return r + static_cast<std::size_t>(std::countr_zero(hit));
+    }
+    for (; r < n; ++r)
+        if (p[r] == 0 || p[r] == '\r') return r;
+    return n;
+}
+#endif
+
+// Position of the first zero byte or "\r" in `s` (non-empty), or its size:
+// one pass on machines with AVX2, two searches elsewhere.
+std::size_t first_zero_or_cr(std::span<const byte> s) {
+#if NGSCREEN_HAVE_AVX2
+    if (simd::machine_has_avx2()) return first_zero_or_cr_avx2(s.data(), s.size());
+#endif
+    const void* zero = std::memchr(s.data(), 0, s.size());
+    const std::size_t end = zero ? static_cast<std::size_t>(static_cast<const byte*>(zero) - s.data()) : s.size();
+    const void* cr = std::memchr(s.data(), '\r', end);
+    return cr ? static_cast<std::size_t>(static_cast<const byte*>(cr) - s.data()) : end;
+}
+
 // Drops zero bytes and the "\r" of every "\r\n"; returns the new length.
 std::size_t tidy(std::span<byte> s) {
     const std::size_t n = s.size();
     if (n == 0) return 0;  // an empty span may have no address to search
-    // Most text holds neither: one search each, and nothing is moved.
-    if (!std::memchr(s.data(), 0, n) && !std::memchr(s.data(), '\r', n)) return n;
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < n; ++r) {
+    // Most text holds neither: one search, and nothing is moved.
+    const std::size_t first = first_zero_or_cr(s);
+    std::size_t w = first;
+    for (std::size_t r = first; r < n; ++r) {
         const byte c = s[r];
         if (c == 0 || (c == '\r' && r + 1 < n && s[r + 1] == '\n')) continue;
         s[w++] = c;
@@ -52,15 +82,17 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
 std::size_t prepare_mime_message(std::span<byte> message) { return tidy(message); }
 
 std::size_t walk_mime_part(walk_context& ctx, std::span<byte> part, bool top_level, int depth) {
-    return walk_part_in(ctx, part, top_level, depth, false);
+    // Inside the walk every body is tidied before its sub-parts are walked,
+    // so only the outermost part can hold a zero byte.
+    return walk_part_in(ctx, part.first(cut_at_zero(part).size()), top_level, depth, false);
 }
 
 namespace {
 
-// One part; `in_digest` when its parent is multipart/digest, where a part
-// without a Content-Type field is message/rfc822.
+// One part, holding no zero byte; `in_digest` when its parent is
+// multipart/digest, where a part without a Content-Type field is
+// message/rfc822.
 std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level, int depth, bool in_digest) {
-    part = part.first(cut_at_zero(part).size());
     const std::size_t out_start = ctx.out.size();
     std::size_t trace_index = 0;
     if (ctx.tree) {

@@ -36,7 +36,9 @@
 //   in a body or a header word, sets `ctx.japanese_seen`.
 // Cost: linear in the part at every level; the header is rendered and every
 //   body decoded in place, so nothing is allocated beyond the values of the
-//   two fields read and the delimiter scanners.
+//   two fields read and the delimiter scanners. Only the outermost part is
+//   searched for a zero byte (every body inside has been tidied), and
+//   tidying is one search for the first zero byte or "\r".
 #pragma once
 
 #include "decode/walker.h"

@@ -2,18 +2,22 @@
 // a node is a range of sorted words sharing a prefix, and its children are
 // the sub-ranges that agree on the next byte, so siblings come out contiguous
 // and in byte order without any per-node container.
-// The search alternates between the filter, which hashes the four bytes at
-// each position and tests one bit, eight positions per round without a
-// branch, and the automaton, which runs from the root where the filter lets
-// a position pass.
+// The search alternates between the filter, which tests 32 positions a
+// step with AVX2 (nibble masks or hashed blocks) or else hashes the four
+// bytes at each position and tests one bit, eight positions per round
+// without a branch, and the automaton, which runs from the root where the
+// filter lets a position pass.
 #include "screen/word_matcher.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
+#include "base/cpu_features.h"
 #include "platform/large_pages.h"
+#include "screen/word_matcher_paths.h"
 
 namespace ngscreen {
 
@@ -39,9 +43,50 @@ constexpr std::uint32_t hash_multiplier = 0x9E3779B1u;
 // pass the second too before the automaton runs.
 constexpr std::uint32_t confirm_multiplier = 0x85EBCA77u;
 
+// Lists of up to this many words get the nibble masks, longer ones the
+// hashed blocks (where AVX2 runs): with eight groups, each byte of a group
+// of more than a few words lets most nibbles pass. Measured on Japanese
+// text: the masks search 10 GB/s with 24 words and 1.1 GB/s with 64, where
+// the blocks search 1.9 GB/s.
+constexpr std::size_t short_list_words = 24;
+
+// A word's first four bytes as a number, the first byte lowest (fewer for
+// a shorter word), and the mask that keeps that many bytes of a position's.
+struct word_key {
+    std::uint32_t key;
+    std::uint32_t mask;
+};
+word_key key_of(byte_view w) {
+    const std::size_t k = std::min<std::size_t>(w.size(), 4);
+    std::uint32_t key = 0;
+    for (std::size_t j = 0; j < k; ++j) key |= std::uint32_t(w[j]) << (8 * j);
+    return {key, k == 4 ? 0xFFFFFFFFu : (std::uint32_t(1) << (8 * k)) - 1};
+}
+
+// The three bits a key sets in its block.
+inline std::uint32_t block_bits(std::uint32_t key) {
+    const std::uint32_t h = key * confirm_multiplier;
+    return (std::uint32_t(1) << (h >> 27)) | (std::uint32_t(1) << ((h >> 22) & 31)) | (std::uint32_t(1) << ((h >> 17) & 31));
+}
+
 }  // namespace
 
-word_matcher::word_matcher(const std::vector<byte_view>& words) {
+bool word_filter_runs_here(word_filter filter) {
+    if (filter == word_filter::avx2_short_list || filter == word_filter::avx2_long_list)
+        return NGSCREEN_HAVE_AVX2 && simd::machine_has_avx2();
+    return true;
+}
+
+word_matcher::word_matcher(const std::vector<byte_view>& words) : word_matcher(words, word_filter::automatic) {}
+
+word_matcher::word_matcher(const std::vector<byte_view>& words, word_filter filter) {
+    std::size_t count = 0;
+    for (const byte_view& w : words) count += !w.empty();
+    if (filter == word_filter::automatic && word_filter_runs_here(word_filter::avx2_short_list))
+        filter = count <= short_list_words ? word_filter::avx2_short_list : word_filter::avx2_long_list;
+    if (filter == word_filter::automatic || !word_filter_runs_here(filter)) filter = word_filter::plain;
+    filter_kind_ = filter;
+
     reserve_large(word_sizes_, words.size());
     for (const byte_view& w : words) word_sizes_.push_back(w.size());
     // The words in byte order. Each sorts first by its first eight bytes as
@@ -149,7 +194,67 @@ word_matcher::word_matcher(const std::vector<byte_view>& words) {
             out_[c_node] = std::min(out_[c_node], out_[fail_[c_node]]);
         }
     }
-    build_filter(words);
+    if (filter == word_filter::avx2_short_list) build_nibbles(words);
+    else if (filter == word_filter::avx2_long_list) build_blocks(words);
+    else build_filter(words);
+}
+
+word_filter word_matcher::filter() const {
+    return filter_kind_ == word_filter::automatic ? word_filter::plain : filter_kind_;
+}
+
+void word_matcher::build_nibbles(const std::vector<byte_view>& words) {
+    std::size_t longest = 0;
+    for (const byte_view& w : words) longest = std::max(longest, w.size());
+    nibble_bytes_ = static_cast<unsigned>(std::min<std::size_t>(longest, 4));
+    // The distinct first bytes of the words, shortest first and in byte
+    // order, dealt out to the eight groups in runs: words that share their
+    // first bytes share a group, which keeps each group's nibbles few.
+    std::vector<byte_view> keys;
+    for (const byte_view& w : words)
+        if (!w.empty()) keys.push_back(w.first(std::min<std::size_t>(w.size(), nibble_bytes_)));
+    std::sort(keys.begin(), keys.end(), [](byte_view a, byte_view b) {
+        if (a.size() != b.size()) return a.size() < b.size();
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+    });
+    keys.erase(std::unique(keys.begin(), keys.end(),
+                           [](byte_view a, byte_view b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }),
+               keys.end());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const byte group = static_cast<byte>(1u << (k * 8 / keys.size()));
+        for (unsigned j = 0; j < nibble_bytes_; ++j) {
+            for (unsigned half = 0; half < 32; half += 16) {
+                if (j < keys[k].size()) {
+                    low_[j][half + (keys[k][j] & 15)] |= group;
+                    high_[j][half + (keys[k][j] >> 4)] |= group;
+                } else {
+                    for (unsigned x = 0; x < 16; ++x) {
+                        low_[j][half + x] |= group;
+                        high_[j][half + x] |= group;
+                    }
+                }
+            }
+        }
+    }
+}
+
+void word_matcher::build_blocks(const std::vector<byte_view>& words) {
+    std::size_t count = 0;
+    for (const byte_view& w : words) count += !w.empty();
+    // A block for each 1.5 words or fewer (16,384 blocks, 64 KB, for 10,000
+    // words: 1 position in 700 of Japanese text passes; with 32 KB, 1 in
+    // 240, and the automaton runs for the difference cost more than the
+    // larger table), at least 1 KB and at most 256 KB.
+    unsigned bits = 8;
+    while (bits < 16 && (std::size_t(1) << bits) < count * 3 / 2) ++bits;
+    block_shift_ = 32 - bits;
+    blocks_.assign(std::size_t(1) << bits, 0);
+    for (const byte_view& w : words) {
+        if (w.empty()) continue;
+        const word_key k = key_of(w);
+        if (std::find(masks_, masks_ + mask_count_, k.mask) == masks_ + mask_count_) masks_[mask_count_++] = k.mask;
+        blocks_[(k.key * hash_multiplier) >> block_shift_] |= block_bits(k.key);
+    }
 }
 
 void word_matcher::build_filter(const std::vector<byte_view>& words) {
@@ -168,10 +273,7 @@ void word_matcher::build_filter(const std::vector<byte_view>& words) {
     confirm_.assign((std::size_t(1) << bits) / 64, 0);
     for (const byte_view& w : words) {
         if (w.empty()) continue;
-        const std::size_t k = std::min<std::size_t>(w.size(), 4);
-        std::uint32_t key = 0;
-        for (std::size_t j = 0; j < k; ++j) key |= std::uint32_t(w[j]) << (8 * j);
-        const std::uint32_t mask = k == 4 ? 0xFFFFFFFFu : (std::uint32_t(1) << (8 * k)) - 1;
+        const auto [key, mask] = key_of(w);
         if (std::find(masks_, masks_ + mask_count_, mask) == masks_ + mask_count_) masks_[mask_count_++] = mask;
         const std::uint32_t h = (key * hash_multiplier) >> filter_shift_;
         filter_[h >> 6] |= std::uint64_t(1) << (h & 63);
@@ -245,6 +347,143 @@ std::size_t word_matcher::next_candidate(const byte* text, std::size_t from, std
     return i;
 }
 
+#if NGSCREEN_HAVE_AVX2
+namespace {
+
+// The positions that pass, 32 at a time: bit i of a step's answer is
+// position p + i. `bytes` of the text are read from p + 31 on (the caller
+// makes sure they are there).
+struct nibble_filter {
+    __m256i low[4], high[4];
+    NGSCREEN_TARGET_AVX2 nibble_filter(const byte (*low_rows)[32], const byte (*high_rows)[32], unsigned bytes) {
+        for (unsigned j = 0; j < 4; ++j) {
+            low[j] = j < bytes ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(low_rows[j])) : _mm256_set1_epi8(-1);
+            high[j] = j < bytes ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(high_rows[j])) : _mm256_set1_epi8(-1);
+        }
+    }
+    template <unsigned bytes>
+    NGSCREEN_TARGET_AVX2 std::uint32_t passed(const byte* p) const {
+        const __m256i nibble = _mm256_set1_epi8(0x0F);
+        __m256i groups = _mm256_set1_epi8(-1);
+        for (unsigned j = 0; j < bytes; ++j) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + j));
+            const __m256i lo = _mm256_shuffle_epi8(low[j], _mm256_and_si256(v, nibble));
+            const __m256i hi = _mm256_shuffle_epi8(high[j], _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+            groups = _mm256_and_si256(groups, _mm256_and_si256(lo, hi));
+        }
+        return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(groups, _mm256_setzero_si256())));
+    }
+};
+
+struct block_filter {
+    const std::uint32_t* blocks;
+    __m128i shift;
+    __m256i masks[4];
+    unsigned mask_count;
+    NGSCREEN_TARGET_AVX2 block_filter(const std::uint32_t* b, unsigned block_shift, const std::uint32_t* m, unsigned count)
+        : blocks(b), shift(_mm_cvtsi32_si128(static_cast<int>(block_shift))), mask_count(count) {
+        for (unsigned k = 0; k < 4; ++k) masks[k] = _mm256_set1_epi32(static_cast<int>(k < count ? m[k] : 0));
+    }
+    // Positions p + j, p + j + 4, ... p + j + 28 in the eight lanes of the
+    // j-th key vector. The blocks are fetched by plain loads through a
+    // small array: faster than a gather on the processors measured.
+    template <unsigned bytes>
+    NGSCREEN_TARGET_AVX2 std::uint32_t passed(const byte* p) const {
+        const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(hash_multiplier));
+        const __m256i second = _mm256_set1_epi32(static_cast<int>(confirm_multiplier));
+        const __m256i one = _mm256_set1_epi32(1), low5 = _mm256_set1_epi32(31);
+        std::uint32_t m = 0;
+        for (unsigned k = 0; k < mask_count; ++k) {
+            alignas(32) std::uint32_t index[32];
+            alignas(32) std::uint32_t block[32];
+            __m256i bits[4];
+            for (unsigned j = 0; j < 4; ++j) {
+                const __m256i key =
+                    _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + j)), masks[k]);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(index + 8 * j),
+                                   _mm256_srl_epi32(_mm256_mullo_epi32(key, multiplier), shift));
+                const __m256i h = _mm256_mullo_epi32(key, second);
+                bits[j] = _mm256_or_si256(
+                    _mm256_or_si256(_mm256_sllv_epi32(one, _mm256_srli_epi32(h, 27)),
+                                    _mm256_sllv_epi32(one, _mm256_and_si256(_mm256_srli_epi32(h, 22), low5))),
+                    _mm256_sllv_epi32(one, _mm256_and_si256(_mm256_srli_epi32(h, 17), low5)));
+            }
+            for (unsigned i = 0; i < 32; ++i) block[i] = blocks[index[i]];
+            for (unsigned j = 0; j < 4; ++j) {
+                const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(block + 8 * j));
+                const __m256i hit = _mm256_cmpeq_epi32(_mm256_and_si256(b, bits[j]), bits[j]);
+                m |= _pdep_u32(static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(hit))), 0x11111111u << j);
+            }
+        }
+        return m;
+    }
+};
+
+// The first step from `from` on in which some position passes, or {n, 0}.
+// The last steps, which would read past the text, test a copy padded with
+// zero bytes: a word cannot stand there across the text's end anyway.
+template <unsigned bytes, class Filter>
+NGSCREEN_TARGET_AVX2 std::pair<std::size_t, std::uint32_t> scan(const Filter& f, const byte* t, std::size_t from,
+                                                               std::size_t n) {
+    while (n - from >= 32 + bytes - 1) {
+        const std::uint32_t m = f.template passed<bytes>(t + from);
+        if (m != 0) return {from, m};
+        from += 32;
+    }
+    while (from < n) {
+        byte copy[64] = {};
+        std::memcpy(copy, t + from, n - from);
+        std::uint32_t m = f.template passed<bytes>(copy);
+        if (n - from < 32) m &= (std::uint32_t(1) << (n - from)) - 1;
+        if (m != 0) return {from, m};
+        from += 32;
+    }
+    return {n, 0};
+}
+
+NGSCREEN_TARGET_AVX2 std::pair<std::size_t, std::uint32_t> scan_nibbles(const byte (*low)[32], const byte (*high)[32],
+                                                                       unsigned bytes, const byte* t,
+                                                                       std::size_t from, std::size_t n) {
+    const nibble_filter f(low, high, bytes);
+    switch (bytes) {
+    case 1: return scan<1>(f, t, from, n);
+    case 2: return scan<2>(f, t, from, n);
+    case 3: return scan<3>(f, t, from, n);
+    default: return scan<4>(f, t, from, n);
+    }
+}
+
+NGSCREEN_TARGET_AVX2 std::pair<std::size_t, std::uint32_t> scan_blocks(const std::uint32_t* blocks, unsigned shift,
+                                                                      const std::uint32_t* masks, unsigned mask_count,
+                                                                      const byte* t, std::size_t from, std::size_t n) {
+    return scan<4>(block_filter(blocks, shift, masks, mask_count), t, from, n);
+}
+
+}  // namespace
+#endif
+
+std::size_t word_matcher::next_position(filter_step& last, const byte* text, std::size_t from, std::size_t n) const {
+#if NGSCREEN_HAVE_AVX2
+    if (filter_kind_ == word_filter::avx2_short_list || filter_kind_ == word_filter::avx2_long_list) {
+        if (from >= last.base && from - last.base < 32) {
+            const std::uint32_t rest = last.passed & (~std::uint32_t(0) << (from - last.base));
+            if (rest != 0) return last.base + static_cast<std::size_t>(std::countr_zero(rest));
+            from = last.base + 32;
+        }
+        if (from >= n) return n;
+        const auto [base, passed] =
+            filter_kind_ == word_filter::avx2_short_list
+                ? scan_nibbles(low_, high_, nibble_bytes_, text, from, n)
+                : scan_blocks(blocks_.data(), block_shift_, masks_, mask_count_, text, from, n);
+        last = {base, passed};
+        return passed != 0 ? base + static_cast<std::size_t>(std::countr_zero(passed)) : n;
+    }
+#else
+    (void)last;
+#endif
+    return next_candidate(text, from, n);
+}
+
 std::uint32_t word_matcher::child(std::uint32_t node, byte c) const {
     if (node < dense_row_.size() && dense_row_[node] != none) return dense_[std::size_t(dense_row_[node]) * 256 + c];
     const std::uint32_t first = first_child_[node];
@@ -276,8 +515,9 @@ std::optional<word_match> word_matcher::search(byte_view text) const {
     std::uint32_t best = none;
     std::size_t best_end = 0;
     std::size_t i = 0;
+    filter_step last;
     for (;;) {
-        i = next_candidate(t, i, n);
+        i = next_position(last, t, i, n);
         if (i >= n) break;
         // The automaton from the root at a position the filter let pass. Every
         // word that occurs from here on begins at or after `start`.

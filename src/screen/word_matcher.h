@@ -7,19 +7,23 @@
 //   the match reported is the occurring word that comes first in the list,
 //     at its first occurrence (words "b", "a" on "ab": "b", at offset 1);
 //   the empty word is never searched (a list never holds one).
-// How: a bit set, hashed by the first four bytes of every word (the first
-//   one to three for shorter words), says at which positions some word may
-//   begin; a second set under another hash confirms the few that pass (1 in
-//   64 at most), so that the automaton rarely starts for nothing. Other
-//   positions are skipped eight at a time without the automaton; from a
-//   position that passes, the automaton runs until its partial match is
-//   shorter than four bytes and begins after that position, and the filter
-//   takes over again at the start of that partial match.
+// How: a filter of the first bytes of every word says at which positions
+//   some word may begin, so that the automaton rarely starts for nothing:
+//   on machines with AVX2, nibble masks (up to 24 words) or hashed
+//   blocks (longer lists), 32 positions a step; elsewhere a bit set, hashed
+//   by the first four bytes of every word (the first one to three for
+//   shorter words), whose passes a second set under another hash confirms
+//   (1 in 64 at most), eight positions a round (word_matcher_paths.h).
+//   Other positions are skipped without the automaton; from a position that
+//   passes, the automaton runs until its partial match is shorter than four
+//   bytes and begins after that position, and the filter takes over again
+//   at the start of that partial match.
 // Cost: building is linear in the total word length (plus a sort); a search
 //   is linear in the text, however many and however long the words are:
 //   each automaton run rereads at most three bytes of the previous one.
 //   Memory about 20 bytes per trie node, plus filters of 16 bytes a word
-//   (72 up to 1,024 words), at most 512 KB.
+//   (72 up to 1,024 words), at most 512 KB; with AVX2, 256 bytes (up to
+//   24 words) or 6 bytes a word (at most 256 KB).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +34,8 @@
 
 namespace ngscreen {
 
+enum class word_filter : unsigned char;  // word_matcher_paths.h
+
 struct word_match {
     std::size_t word;    // index in the list
     std::size_t offset;  // where its first occurrence begins in the text
@@ -39,11 +45,15 @@ class word_matcher {
 public:
     word_matcher() = default;
     explicit word_matcher(const std::vector<byte_view>& words);
+    // With the filter given (word_matcher_paths.h); the answers are the same.
+    word_matcher(const std::vector<byte_view>& words, word_filter filter);
 
     // True when any word occurs; stops at the first occurrence of any word.
     bool any_in(byte_view text) const;
     // The first word of the list that occurs, at its first occurrence.
     std::optional<word_match> first_in_list_order(byte_view text) const;
+    // The filter this matcher uses (never word_filter::automatic).
+    word_filter filter() const;
 
 private:
     static constexpr std::uint32_t none = 0xFFFFFFFFu;
@@ -56,6 +66,15 @@ private:
     bool may_begin(std::uint32_t key) const;
     bool confirmed(std::uint32_t key) const;  // the second set, one mask only
     std::size_t next_candidate(const byte* text, std::size_t from, std::size_t n) const;
+    // The wide filters test 32 positions a step; the positions that passed
+    // in the last step are kept for the next call.
+    struct filter_step {
+        std::size_t base = static_cast<std::size_t>(-1);
+        std::uint32_t passed = 0;  // bit i: position base + i
+    };
+    std::size_t next_position(filter_step& last, const byte* text, std::size_t from, std::size_t n) const;
+    void build_nibbles(const std::vector<byte_view>& words);
+    void build_blocks(const std::vector<byte_view>& words);
     template <bool first_in_list>
     std::optional<word_match> search(byte_view text) const;
 
@@ -87,6 +106,18 @@ private:
     std::vector<byte> filter_bytes_;
     std::uint32_t masks_[4] = {};
     unsigned mask_count_ = 0;
+    // Nibble masks: for byte j of a position, bit g of low_[j][x & 15] and
+    // of high_[j][x >> 4] is set when x can be byte j of a word of group g
+    // (every x when that word is shorter); each row twice, for both halves
+    // of a 32-byte register.
+    byte low_[4][32] = {};
+    byte high_[4][32] = {};
+    unsigned nibble_bytes_ = 0;
+    // Hashed blocks: block (key * hash_multiplier) >> block_shift_ holds three
+    // bits of every word whose key lands there, chosen by another hash.
+    std::vector<std::uint32_t> blocks_;
+    unsigned block_shift_ = 0;
+    word_filter filter_kind_{};
     bool empty_ = true;
 };
 

@@ -20,7 +20,9 @@
 //   first byte before a byte outside 0x21-0x7E or the end, and bytes of
 //   0x80 and above are copied unchanged. Never fails.
 // Japanese text: every two-byte code written sets `japanese_seen`.
-// Cost: one pass, no allocation.
+// Cost: one pass, no allocation; on machines with AVX2, pairs sixteen at a
+//   time by the Shift_JIS arithmetic where CP932 holds exactly its code, and
+//   ASCII thirty-two bytes at a time (iso2022jp_to_cp932_paths.h).
 // Example: ESC $ B 24 22 ESC ( B "A" -> 82 A0 "A";  ESC $ B 75 21 -> nothing.
 #pragma once
 

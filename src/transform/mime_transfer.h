@@ -8,7 +8,8 @@
 //   quoted-printable one byte for three read or one for one; the output is
 //   never longer than the input. Decoded bytes may hold zero bytes; the
 //   caller decides what they mean.
-// Cost: one pass each, no allocation.
+// Cost: one pass each, no allocation; base64 thirty-two characters at a time
+//   on machines with AVX2 (mime_transfer_paths.h).
 #pragma once
 
 #include "base/byte_span.h"

@@ -1,19 +1,46 @@
 // utf8_to_cp932.cpp — one character per step: the lead byte gives the
 // length and the bounds of the second byte, the rest must be continuation
-// bytes; the scalar value goes through the CP932 table.
+// bytes; the scalar value goes through the CP932 table. On x86-64 with AVX2,
+// ASCII runs and runs of three-byte Japanese characters go wide first, each
+// stopping where a plain step is needed.
 #include "transform/utf8_to_cp932.h"
 
+#include <bit>
+#include <cstring>
+
 #include "transform/cp932_tables.h"
+#include "transform/utf8_to_cp932_paths.h"
+#include "transform/wide_store.h"
 
 namespace ngscreen {
 
-std::size_t convert_utf8_to_cp932(byte_view in, byte* out, bool& japanese_seen) {
-    in = cut_at_zero(in);
+namespace {
+
+// What a wide run read and wrote; it stops before any byte it cannot take,
+// a zero byte included.
+struct wide_run {
+    std::size_t read = 0;
+    std::size_t written = 0;
+    bool seen = false;
+};
+
+struct no_wide {
+    static wide_run run(const byte*, std::size_t, byte*) { return {}; }
+};
+
+template <class Wide>
+[[gnu::always_inline]] inline std::size_t convert(byte_view in, byte* out, bool& japanese_seen) {
     const byte* p = in.data();
     const std::size_t n = in.size();
     std::size_t r = 0, w = 0;
     while (r < n) {
+        const wide_run run = Wide::run(p + r, n - r, out + w);
+        r += run.read;
+        w += run.written;
+        if (run.seen) japanese_seen = true;
+        if (r == n) break;
         const byte c = p[r];
+        if (c == 0) break;  // the text ends at its first zero byte
         if (c < 0x80) {
             out[w++] = c;
             ++r;
@@ -61,6 +88,104 @@ std::size_t convert_utf8_to_cp932(byte_view in, byte* out, bool& japanese_seen) 
         if (const std::uint16_t code = cp932_from_unicode(cp)) w += put_cp932(code, out + w, japanese_seen);
     }
     return w;
+}
+
+#if NGSCREEN_HAVE_AVX2
+struct avx2_wide {
+    NGSCREEN_TARGET_AVX2 static wide_run run(const byte* p, std::size_t n, byte* out) {
+        wide_run run;
+        std::size_t r = 0, w = 0;
+        while (n - r >= 32) {
+            // ASCII: copied while it lasts (a zero byte stops it).
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + r));
+            const unsigned high = static_cast<unsigned>(_mm256_movemask_epi8(v));
+            const unsigned zero = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
+            if ((high | zero) == 0) {
+                // In place the write ends where the read did, or before.
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + w), v);
+                r += 32;
+                w += 32;
+                continue;
+            }
+            const unsigned ascii = static_cast<unsigned>(std::countr_zero(high | zero));
+            if (ascii > 0) {
+                if (out + w != p + r) store_prefix_avx2(out + w, v, ascii);
+                r += ascii;
+                w += ascii;
+                if (zero >> ascii & 1u) break;
+                continue;
+            }
+            // Eight three-byte characters, four in each half of the
+            // register (bytes 0-11 and 12-23; the load reads 28).
+            const __m256i raw = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + r))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + r + 12)), 1);
+            // One character in each 32-bit lane: lead, second, third byte.
+            const __m256i d = _mm256_shuffle_epi8(
+                raw, _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7,
+                                      8, -1, 9, 10, 11, -1));
+            const __m256i lead = _mm256_and_si256(d, _mm256_set1_epi32(0xFF));
+            const __m256i continuation = _mm256_cmpeq_epi32(_mm256_and_si256(d, _mm256_set1_epi32(0x00C0C000)),
+                                                            _mm256_set1_epi32(0x00808000));
+            const __m256i lead_ok = _mm256_andnot_si256(
+                _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(0xE1), lead),
+                                                _mm256_cmpgt_epi32(lead, _mm256_set1_epi32(0xEF))),
+                                _mm256_cmpeq_epi32(lead, _mm256_set1_epi32(0xED))),
+                continuation);
+            const __m256i cp = _mm256_or_si256(
+                _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(lead, _mm256_set1_epi32(0x0F)), 12),
+                                _mm256_srli_epi32(_mm256_and_si256(d, _mm256_set1_epi32(0x3F00)), 2)),
+                _mm256_srli_epi32(_mm256_and_si256(d, _mm256_set1_epi32(0x3F0000)), 16));
+            // The codes one at a time from the scalar values, while each
+            // has two bytes.
+            const unsigned whole = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(lead_ok)));
+            const unsigned chars = static_cast<unsigned>(std::countr_zero(~whole & 0x1FFu));
+            // Two values in each 64-bit word, moved out through registers
+            // (a wide store read back in pieces stalls).
+            const __m128i cp_low = _mm256_castsi256_si128(cp), cp_high = _mm256_extracti128_si256(cp, 1);
+            const std::uint64_t values[4] = {
+                static_cast<std::uint64_t>(_mm_cvtsi128_si64(cp_low)), static_cast<std::uint64_t>(_mm_extract_epi64(cp_low, 1)),
+                static_cast<std::uint64_t>(_mm_cvtsi128_si64(cp_high)), static_cast<std::uint64_t>(_mm_extract_epi64(cp_high, 1))};
+            unsigned k = 0;
+            for (; k < chars; ++k) {
+                const std::uint16_t code =
+                    cp932_from_unicode(static_cast<char32_t>(values[k / 2] >> (k % 2 * 32) & 0xFFFF));
+                if (code <= 0xFF) break;
+                out[w] = static_cast<byte>(code >> 8);
+                out[w + 1] = static_cast<byte>(code);
+                w += 2;
+            }
+            r += 3 * k;
+            if (k > 0) run.seen = true;
+            if (k == 8) continue;
+            break;
+        }
+        run.read = r;
+        run.written = w;
+        return run;
+    }
+};
+#endif
+
+}  // namespace
+
+std::size_t convert_utf8_to_cp932_plain(byte_view in, byte* out, bool& japanese_seen) {
+    return convert<no_wide>(in, out, japanese_seen);
+}
+
+#if NGSCREEN_HAVE_AVX2
+// Built for AVX2 as a whole, so that the wide runs inline into the loop
+// and their constants stay in registers.
+NGSCREEN_TARGET_AVX2 std::size_t convert_utf8_to_cp932_avx2(byte_view in, byte* out, bool& japanese_seen) {
+    return convert<avx2_wide>(in, out, japanese_seen);
+}
+#endif
+
+std::size_t convert_utf8_to_cp932(byte_view in, byte* out, bool& japanese_seen) {
+#if NGSCREEN_HAVE_AVX2
+    if (simd::machine_has_avx2()) return convert_utf8_to_cp932_avx2(in, out, japanese_seen);
+#endif
+    return convert_utf8_to_cp932_plain(in, out, japanese_seen);
 }
 
 }  // namespace ngscreen

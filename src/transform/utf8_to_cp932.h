@@ -13,7 +13,9 @@
 //   split a word; a byte that does not begin a well-formed sequence is
 //   copied unchanged and reading goes on at the next byte. Never fails.
 // Japanese text: every two-byte code written sets `japanese_seen`.
-// Cost: one pass, two table reads per character, no allocation.
+// Cost: one pass, two table reads per character, no allocation; on machines
+//   with AVX2, ASCII thirty-two bytes and three-byte characters eight at a
+//   time (utf8_to_cp932_paths.h).
 // Example: E3 81 82 "A" -> 82 A0 "A";  F0 9F 98 80 -> nothing;  C3 28 -> C3 28.
 #pragma once
 

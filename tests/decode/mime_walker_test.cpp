@@ -207,6 +207,35 @@ TEST(MimeWalker, EmptyMessage) {
     EXPECT_EQ(walk_full("").text, "");
 }
 
+// The one search for the first zero byte or "\r" runs a block at a time:
+// each at every offset of a long message, alone and with the other after it,
+// against the rule written out byte by byte.
+TEST(MimeWalker, PrepareDropsZeroBytesAndCrBeforeLfAtEveryOffset) {
+    const auto expected_of = [](const std::string& in) {
+        std::string out;
+        for (std::size_t r = 0; r < in.size(); ++r) {
+            if (in[r] == '\0' || (in[r] == '\r' && r + 1 < in.size() && in[r + 1] == '\n')) continue;
+            out += in[r];
+        }
+        return out;
+    };
+    const std::string base(100, 'a');
+    const std::string inserts[] = {std::string("\0", 1), "\r\n", "\r", "\rx", std::string("\r\0\n", 3)};
+    for (std::size_t at = 0; at <= base.size(); ++at) {
+        for (const std::string& first : inserts) {
+            for (const std::string& then : {std::string(), std::string("\0", 1), std::string("\r\n")}) {
+                std::string in = base;
+                in.insert(at, first);
+                if (!then.empty()) in.insert(std::min(in.size(), at + 40), then);
+                std::vector<byte> bytes(in.begin(), in.end());
+                const std::size_t n = prepare_mime_message(bytes);
+                ASSERT_EQ(std::string(as_chars(std::span<const byte>(bytes).first(n))), expected_of(in))
+                    << escaped(in);
+            }
+        }
+    }
+}
+
 TEST(MimeWalker, TraceNamesCharsetAndConversion) {
     const walked w = walk_full("Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain; "
                                "charset=\"EUC-JP\"\nContent-Transfer-Encoding: base64\n\n" +

@@ -1,15 +1,19 @@
 // word_matcher_differential_test.cpp — screen/word_matcher against the plain
-// one-search-per-word reference (reference/ng_words). Groups: rows at
-// the filter's edges (short words, the last positions, handovers between
-// filter and automaton), random lists and texts over tiny alphabets (so that
+// one-search-per-word reference (reference/ng_words), with each of its
+// filters (word_matcher_paths.h; the AVX2 ones are skipped on a machine
+// without AVX2) and with the one it chooses itself. Groups: rows at the
+// filter's edges (short words, the last positions, handovers between filter
+// and automaton), random lists and texts over tiny alphabets (so that
 // matches overlap, cross line ends and straddle double-byte characters),
-// large lists, and inputs that would hang a search slower than linear.
+// lists of 1 to 64 short words ending the text, large lists, and inputs that
+// would hang a search slower than linear.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
 #include "screen/word_matcher.h"
+#include "screen/word_matcher_paths.h"
 #include "reference/ng_words.h"
 #include "support/test_support.h"
 
@@ -34,11 +38,36 @@ std::string shown(const std::optional<word_match>& m) {
     return m ? "word " + std::to_string(m->word) + " at " + std::to_string(m->offset) : "none";
 }
 
+class WordMatcherDifferential : public ::testing::TestWithParam<word_filter> {
+protected:
+    void SetUp() override {
+        if (!word_filter_runs_here(GetParam())) GTEST_SKIP() << "this machine does not run the filter";
+    }
+};
+
+std::string filter_name(const ::testing::TestParamInfo<word_filter>& info) {
+    switch (info.param) {
+    case word_filter::automatic: return "Automatic";
+    case word_filter::plain: return "Plain";
+    case word_filter::avx2_short_list: return "Avx2ShortList";
+    case word_filter::avx2_long_list: return "Avx2LongList";
+    }
+    return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, WordMatcherDifferential,
+                         ::testing::Values(word_filter::automatic, word_filter::plain, word_filter::avx2_short_list,
+                                           word_filter::avx2_long_list),
+                         filter_name);
+
 // Both searches of the matcher against the reference.
-void expect_agrees(const std::vector<std::string>& words, std::string_view text) {
+void expect_agrees(word_filter filter, const std::vector<std::string>& words, std::string_view text) {
     SCOPED_TRACE(describe(words, text));
     const std::vector<byte_view> list = views(words);
-    const word_matcher matcher(list);
+    const word_matcher matcher(list, filter);
+    if (filter != word_filter::automatic) {
+        ASSERT_EQ(matcher.filter(), filter);
+    }
     const std::optional<word_match> expected = reference_first_in_list_order(list, bytes_of(text));
     EXPECT_EQ(shown(matcher.first_in_list_order(bytes_of(text))), shown(expected));
     EXPECT_EQ(matcher.any_in(bytes_of(text)), expected.has_value());
@@ -87,23 +116,24 @@ const row rows[] = {
     {"case010", {"ab"}, "xAby", std::nullopt},
 };
 
-TEST(WordMatcherDifferential, Rows) {
+TEST_P(WordMatcherDifferential, Rows) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         const std::vector<byte_view> list = views(r.words);
-        const word_matcher matcher(list);
+        const word_matcher matcher(list, GetParam());
         EXPECT_EQ(shown(reference_first_in_list_order(list, bytes_of(r.text))), shown(r.expected)) << "reference";
         EXPECT_EQ(shown(matcher.first_in_list_order(bytes_of(r.text))), shown(r.expected));
         EXPECT_EQ(matcher.any_in(bytes_of(r.text)), r.expected.has_value());
     }
 }
 
-TEST(WordMatcherDifferential, RowsWithTextPaddedOnBothSides) {
+TEST_P(WordMatcherDifferential, RowsWithTextPaddedOnBothSides) {
     // The same rows far from the text's ends, where the filter tests eight
     // positions a round.
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
-        for (std::size_t pad : {1u, 7u, 8u, 9u, 31u}) expect_agrees(r.words, std::string(pad, '.') + r.text + std::string(pad, '.'));
+        for (std::size_t pad : {1u, 7u, 8u, 9u, 31u, 32u, 33u, 63u})
+            expect_agrees(GetParam(), r.words, std::string(pad, '.') + r.text + std::string(pad, '.'));
     }
 }
 
@@ -136,7 +166,7 @@ random_case make_case(std::mt19937& rng, std::string_view alphabet, std::size_t 
     return c;
 }
 
-TEST(WordMatcherDifferential, RandomTinyAlphabets) {
+TEST_P(WordMatcherDifferential, RandomTinyAlphabets) {
     const std::string alphabets[] = {
         "ab",
         "ab\n",
@@ -149,23 +179,23 @@ TEST(WordMatcherDifferential, RandomTinyAlphabets) {
     for (const std::string& alphabet : alphabets) {
         for (int iteration = 0; iteration < 3000; ++iteration) {
             const random_case c = make_case(rng, alphabet, 12, 120, 12);
-            expect_agrees(c.words, c.text);
+            expect_agrees(GetParam(), c.words, c.text);
             if (::testing::Test::HasFailure()) return;  // one readable failure, not thousands
         }
     }
 }
 
-TEST(WordMatcherDifferential, RandomLargeLists) {
+TEST_P(WordMatcherDifferential, RandomLargeLists) {
     // Thousands of words make the filter large and its passes frequent.
     std::mt19937 rng(7);
     for (int iteration = 0; iteration < 20; ++iteration) {
         const random_case c = make_case(rng, iteration % 2 ? "abc" : "abcdefghij", 3000, 4000, 10);
-        expect_agrees(c.words, c.text);
+        expect_agrees(GetParam(), c.words, c.text);
         if (::testing::Test::HasFailure()) return;
     }
 }
 
-TEST(WordMatcherDifferential, RandomWideAlphabets) {
+TEST_P(WordMatcherDifferential, RandomWideAlphabets) {
     // Sixty-four byte values: nodes near the root get 16 children or more and
     // with them full rows of children, as the lead bytes of a Shift_JIS list do.
     std::string wide;
@@ -176,18 +206,66 @@ TEST(WordMatcherDifferential, RandomWideAlphabets) {
     std::mt19937 rng(64);
     for (int iteration = 0; iteration < 40; ++iteration) {
         const random_case c = make_case(rng, iteration % 2 ? wide : sjis, 2000, 3000, 8);
-        expect_agrees(c.words, c.text);
+        expect_agrees(GetParam(), c.words, c.text);
         if (::testing::Test::HasFailure()) return;
     }
 }
 
-TEST(WordMatcherDifferential, LongWordsOnRepetitiveTextStayLinear) {
+TEST_P(WordMatcherDifferential, ShortWordsEndingTheText) {
+    // Lists of 1 to 64 words of one to three bytes (and a few longer), one
+    // of them the text's last bytes, on texts of every length around one and
+    // two 32-byte steps: the wide filters test the last positions on a
+    // padded copy, and a word there must still be found, in list order.
+    std::mt19937 rng(1764);
+    const std::string alphabet = "ab\x82\xa0\x88\n";
+    auto pick = [&](std::size_t lo, std::size_t hi) { return std::uniform_int_distribution<std::size_t>(lo, hi)(rng); };
+    for (std::size_t count = 1; count <= 64; ++count) {
+        for (int iteration = 0; iteration < 12; ++iteration) {
+            std::vector<std::string> words;
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::size_t len = pick(0, 7) == 0 ? pick(4, 9) : pick(1, 3);
+                std::string w;
+                for (std::size_t i = 0; i < len; ++i) w += alphabet[pick(0, alphabet.size() - 1)];
+                words.push_back(w);
+            }
+            std::string text;
+            const std::size_t size = pick(0, 1) ? pick(0, 70) : pick(0, 3);
+            for (std::size_t i = 0; i < size; ++i) text += "xyz\x81"[pick(0, 3)];
+            text += words[pick(0, count - 1)];
+            expect_agrees(GetParam(), words, text);
+            // Without the word's last byte: mostly no match at all.
+            expect_agrees(GetParam(), words, std::string_view(text).substr(0, text.size() - 1));
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
+TEST_P(WordMatcherDifferential, ListsWithoutWords) {
+    // Nothing to search: no match, and the filter asked for is still the one used.
+    expect_agrees(GetParam(), {}, "abc");
+    expect_agrees(GetParam(), {""}, "abc");
+    expect_agrees(GetParam(), {"", "c"}, "abc");
+}
+
+TEST_P(WordMatcherDifferential, ManyWordsOfOneGroup) {
+    // More words than the nibble masks tell apart: most positions pass the
+    // short-list filter, and the automaton decides everywhere.
+    std::vector<std::string> words;
+    for (int c = 0; c < 200; ++c) words.push_back(std::string(1, char(0x80 + c % 64)) + char(0x40 + c / 64) + "z");
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += char(0x80 + (i * 7) % 64);
+    expect_agrees(GetParam(), words, text);
+    expect_agrees(GetParam(), words, text + words[150]);
+    expect_agrees(GetParam(), words, words[199] + text + words[3]);
+}
+
+TEST_P(WordMatcherDifferential, LongWordsOnRepetitiveTextStayLinear) {
     // A search that restarted at every position would compare about 4 MB x
     // 5,000 bytes here, and never finish under a sanitizer.
     const std::string text(4 << 20, 'a');
     const std::vector<std::string> words = {std::string(5000, 'a') + "b", std::string(4999, 'a') + "c",
                                             std::string(3, 'a') + "b"};
-    const word_matcher matcher(views(words));
+    const word_matcher matcher(views(words), GetParam());
     EXPECT_FALSE(matcher.any_in(bytes_of(text)));
     EXPECT_EQ(shown(matcher.first_in_list_order(bytes_of(text))), "none");
     const std::string ending = text + "b";
@@ -195,13 +273,13 @@ TEST(WordMatcherDifferential, LongWordsOnRepetitiveTextStayLinear) {
     EXPECT_TRUE(matcher.any_in(bytes_of(ending)));
 }
 
-TEST(WordMatcherDifferential, ManyShortPartialMatchesStayLinear) {
+TEST_P(WordMatcherDifferential, ManyShortPartialMatchesStayLinear) {
     // Every position begins a partial match of three bytes that fails:
     // each handover back to the filter rereads at most three bytes.
     std::string text;
     while (text.size() < (4u << 20)) text += "abcabdabe";
     const std::vector<std::string> words = {"abcabdabx", "abf", "bcg"};
-    const word_matcher matcher(views(words));
+    const word_matcher matcher(views(words), GetParam());
     EXPECT_FALSE(matcher.any_in(bytes_of(text)));
     EXPECT_EQ(shown(matcher.first_in_list_order(bytes_of(text + "abf"))),
               "word 1 at " + std::to_string(text.size()));
