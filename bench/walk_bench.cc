@@ -6,6 +6,10 @@
 // depth; with the shared index of delimiter lines it should not.
 // Inputs: nesting/depth:1, 10, 100 (about 4 MB of ISO-2022-JP text each),
 // and many_empty_parts (100,000 empty sub-parts, then a text part).
+// base64_jis: one top-level base64 ISO-2022-JP text part of 32 MB (what
+// W2 is): the stages of a single-part body (base64, cut, sniffs,
+// conversion, append) without the search, the file read or fresh pages
+// (the screening text's area is reused from round to round).
 // Each round copies the message first, since the walk decodes in place.
 #include <benchmark/benchmark.h>
 
@@ -55,6 +59,17 @@ void BM_walk_nesting(benchmark::State& state) {
     walk_rounds(state, nested_message(static_cast<int>(state.range(0)), 4 << 20));
 }
 BENCHMARK(BM_walk_nesting)->Arg(1)->Arg(10)->Arg(100)->ArgName("depth")->Unit(benchmark::kMillisecond);
+
+std::string base64_jis_message(std::size_t size, bool charset) {
+    return std::string("Subject: report\nMIME-Version: 1.0\nContent-Type: text/plain") +
+           (charset ? "; charset=\"ISO-2022-JP\"" : "") + "\nContent-Transfer-Encoding: base64\n\n" +
+           base64_lines(japanese_jis_text(size * 57 / 77, 22), 76);
+}
+
+void BM_walk_base64_jis(benchmark::State& state) {
+    walk_rounds(state, base64_jis_message(32 << 20, state.range(0) != 0));
+}
+BENCHMARK(BM_walk_base64_jis)->Arg(1)->Arg(0)->ArgName("charset")->Unit(benchmark::kMillisecond);
 
 void BM_walk_many_empty_parts(benchmark::State& state) { walk_rounds(state, many_empty_parts(100000)); }
 BENCHMARK(BM_walk_many_empty_parts)->Unit(benchmark::kMillisecond);

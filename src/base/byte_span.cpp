@@ -6,6 +6,7 @@
 #include <bit>
 #include <functional>
 
+#include "base/byte_span_paths.h"
 #include "base/simd.h"
 
 namespace ngscreen {
@@ -102,6 +103,93 @@ bool contains_any(byte_view hay, std::initializer_list<std::string_view> needles
     for (const std::string_view n : needles)
         if (contains(hay, n)) return true;
     return false;
+}
+
+}  // namespace ngscreen
+
+namespace ngscreen {
+
+#if NGSCREEN_HAVE_SSE2
+namespace {
+
+// The byte loop for the few positions left after the wide rounds.
+std::size_t find_either_from(byte_view hay, std::size_t from, byte a, byte b) {
+    for (std::size_t i = from; i < hay.size(); ++i)
+        if (hay[i] == a || hay[i] == b) return i;
+    return npos;
+}
+
+}  // namespace
+#endif
+
+std::size_t find_either_plain(byte_view hay, byte a, byte b) {
+    if (hay.empty()) return npos;
+    const void* pa = std::memchr(hay.data(), a, hay.size());
+    const std::size_t at = pa ? static_cast<std::size_t>(static_cast<const byte*>(pa) - hay.data()) : hay.size();
+    const void* pb = at > 0 ? std::memchr(hay.data(), b, at) : nullptr;
+    if (pb) return static_cast<std::size_t>(static_cast<const byte*>(pb) - hay.data());
+    return pa ? at : npos;
+}
+
+#if NGSCREEN_HAVE_SSE2
+std::size_t find_either_sse2(byte_view hay, byte a, byte b) {
+    const byte* const p = hay.data();
+    const std::size_t n = hay.size();
+    const __m128i va = _mm_set1_epi8(static_cast<char>(a)), vb = _mm_set1_epi8(static_cast<char>(b));
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = simd::load16(p + i);
+        const unsigned m =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb))));
+        if (m) return i + static_cast<std::size_t>(std::countr_zero(m));
+    }
+    return find_either_from(hay, i, a, b);
+}
+#endif
+
+#if NGSCREEN_HAVE_AVX2
+namespace {
+
+// Lanes of the 32 bytes at `at` that equal either byte.
+NGSCREEN_TARGET_AVX2 inline __m256i either_hits(const byte* at, __m256i va, __m256i vb) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    return _mm256_or_si256(_mm256_cmpeq_epi8(v, va), _mm256_cmpeq_epi8(v, vb));
+}
+
+}  // namespace
+
+NGSCREEN_TARGET_AVX2 std::size_t find_either_avx2(byte_view hay, byte a, byte b) {
+    const byte* const p = hay.data();
+    const std::size_t n = hay.size();
+    const __m256i va = _mm256_set1_epi8(static_cast<char>(a)), vb = _mm256_set1_epi8(static_cast<char>(b));
+    std::size_t i = 0;
+    // Two rounds of 32 at a time, tested together: one branch per 64 bytes.
+    for (; i + 64 <= n; i += 64) {
+        const __m256i h0 = either_hits(p + i, va, vb), h1 = either_hits(p + i + 32, va, vb);
+        const __m256i h = _mm256_or_si256(h0, h1);
+        if (!_mm256_testz_si256(h, h)) {
+            const std::uint64_t m = static_cast<std::uint32_t>(_mm256_movemask_epi8(h0)) |
+                                    (std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(h1))) << 32);
+            return i + static_cast<std::size_t>(std::countr_zero(m));
+        }
+    }
+    for (; i + 32 <= n; i += 32) {
+        const unsigned m = static_cast<unsigned>(_mm256_movemask_epi8(either_hits(p + i, va, vb)));
+        if (m) return i + static_cast<std::size_t>(std::countr_zero(m));
+    }
+    return find_either_from(hay, i, a, b);
+}
+#endif
+
+std::size_t find_either(byte_view hay, byte a, byte b) {
+#if NGSCREEN_HAVE_AVX2
+    if (simd::machine_has_avx2()) return find_either_avx2(hay, a, b);
+#endif
+#if NGSCREEN_HAVE_SSE2
+    return find_either_sse2(hay, a, b);
+#else
+    return find_either_plain(hay, a, b);
+#endif
 }
 
 }  // namespace ngscreen

@@ -57,6 +57,12 @@ inline bool contains(byte_view hay, std::string_view needle) {
 //   "<Html>", "<HTML>") are searched in one pass; any other set, one needle
 //   after the other.
 bool contains_any(byte_view hay, std::initializer_list<std::string_view> needles);
+// find_either: the position of the first byte of `hay` that is `a` or `b`,
+//   or npos. Cost: one pass up to that byte (32 positions at a time with
+//   AVX2, 16 with SSE2); the plain path is two memchr calls, the second
+//   only up to where the first stopped.
+//   Example: find_either("ab\0\r", '\r', 0) -> 2.
+std::size_t find_either(byte_view hay, byte a, byte b);
 inline bool starts_with(byte_view s, byte_view prefix) {
     return s.size() >= prefix.size() &&
            (prefix.empty() || std::memcmp(s.data(), prefix.data(), prefix.size()) == 0);

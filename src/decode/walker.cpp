@@ -3,6 +3,7 @@
 // first byte, then the body shrinks to the result up to its first zero byte.
 #include "decode/walker.h"
 
+#include "decode/body_pass.h"
 #include "decode/delimiter_index.h"
 #include "decode/header_words.h"
 #include "decode/multipart.h"
@@ -63,8 +64,12 @@ std::size_t split_part(byte_view part) {
 }
 
 std::size_t walk_part(walk_context& ctx, std::span<byte> part, bool top_level, int depth) {
+    return walk_text(ctx, part.first(cut_at_zero(part).size()), top_level, depth);
+}
+
+std::size_t walk_text(walk_context& ctx, std::span<byte> text, bool top_level, int depth) {
     const index_link none_alive{.index = nullptr, .region = {}, .may_own = true};
-    return walk(ctx, part.first(cut_at_zero(part).size()), top_level, depth, none_alive);
+    return walk(ctx, text, top_level, depth, none_alive);
 }
 
 namespace {
@@ -159,38 +164,53 @@ std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int de
     std::optional<std::vector<byte>> boundary = extract_boundary(header);
     if (boundary) flags |= flag_has_boundary;
 
-    // 6 Transfer decoding, base64 first.
+    // 6 Transfer decoding, base64 first. A body that only base64 decodes
+    // is decoded block by block, cut at its first zero byte and, when it
+    // is to be sniffed, sniffed, each block while it is in the cache.
+    const bool is_text = flags & flag_is_text;
+    const bool is_multipart = flags & flag_is_multipart;
+    const bool sniffed = top_level && is_text && !is_multipart;
+    const bool text_container = !top_level && is_text && is_multipart;
+    body_marks sniffs;
+    bool marked = false;  // `sniffs` holds for the body as it now stands
     if (flags & flag_is_base64) {
-        body = replace_body(body, decode_base64);
+        if (flags & flag_is_qp) {
+            body = replace_body(body, decode_base64);
+        } else {
+            body = body.first(decode_base64_text(body, sniffed ? &sniffs : nullptr));
+            marked = sniffed;
+        }
         stages |= stage_base64;
     }
     if (flags & flag_is_qp) {
         body = replace_body(body, decode_quoted_printable);
         stages |= stage_quoted_printable;
+        marked = false;
     }
 
     // 7 Body sniffing, for a whole message that is single-part text only.
-    const bool is_text = flags & flag_is_text;
-    const bool is_multipart = flags & flag_is_multipart;
-    const bool sniffed = top_level && is_text && !is_multipart;
-    const bool text_container = !top_level && is_text && is_multipart;
-    const bool has_jis_escape = (sniffed || text_container) && contains(body, "\x1b$B");
+    if (sniffed && !marked) sniff_text(body, 0, sniffs);
+    // A sub-part that is both text and multipart asks only for ESC $ B,
+    // and stops at the first.
+    const bool has_jis_escape = sniffed ? sniffs.jis_escape : text_container && contains(body, "\x1b$B");
     if (sniffed) {
         if (has_jis_escape) {
             flags |= flag_is_jis;
             stages |= stage_sniffed_jis;
         }
-        // The three spellings in one pass: which one it is makes no difference.
-        if (contains_any(body, {"<html>", "<Html>", "<HTML>"})) {
+        // Any of "<html>", "<Html>", "<HTML>": which one makes no difference.
+        if (sniffs.html_tag) {
             flags |= flag_is_html;
             stages |= stage_sniffed_html;
         }
     }
 
-    // 8 Conversion from ISO-2022-JP.
+    // 8 Conversion from ISO-2022-JP. Its arithmetic makes a zero byte only
+    // from a byte of 0x80 or above: a sniffed body without one needs no cut.
     if ((flags & flag_is_jis) || (text_container && has_jis_escape)) {
         const std::size_t n = convert_jis_to_sjis(body, body.data(), ctx.japanese_seen);
-        body = body.first(cut_at_zero(byte_view(body.data(), n)).size());
+        const bool may_hold_zero = !sniffed || sniffs.high_byte;
+        body = body.first(may_hold_zero ? cut_at_zero(byte_view(body.data(), n)).size() : n);
         stages |= stage_convert;
     }
 

@@ -32,7 +32,10 @@
 // Bad input: never fails. Nesting is bounded: a sub-part deeper than
 //   max_walk_depth is appended as it stands, undecoded.
 // Cost: each body stage is one pass over its part's body, at whatever level
-//   it runs. Nested levels whose bytes no stage has changed find their
+//   it runs. A body that only base64 decodes is decoded, cut at its first
+//   zero byte and (a whole single-part text) sniffed in one pass, block by
+//   block (decode/body_pass.h); a sniffed body without a byte of 0x80 or
+//   above needs no cut after its conversion. Nested levels whose bytes no stage has changed find their
 //   delimiter lines in one index shared with their enclosing levels
 //   (delimiter_index.h) instead of each passing all its content again, so
 //   nesting without stages costs about the same per byte at any depth (a
@@ -128,6 +131,9 @@ struct walk_context {
 };
 
 std::size_t walk_part(walk_context& ctx, std::span<byte> part, bool top_level, int depth = 0);
+// The same walk for a part its caller has cut at its first zero byte
+// already (`text` holds none): one pass over the bytes fewer.
+std::size_t walk_text(walk_context& ctx, std::span<byte> text, bool top_level, int depth = 0);
 
 // Where a part's header ends. A part holding "\n\n" ends its header right
 // behind the first one. A part without one has, when it begins with "\n",

@@ -14,12 +14,14 @@ screen_result screen_message(std::span<byte> message, const ng_list& list, const
     // line breaks at line feeds alone. Full-MIME mode makes the whole loaded
     // area ready in its own pass, zero bytes included (mime_walker.h).
     if (options.full_mime) message = message.first(prepare_mime_message(message));
-    else message = message.first(drop_cr_before_lf(message));
+    // Found in the same pass as the first "\r", the first zero byte ends
+    // the text here, so that the walk need not look for it again.
+    else message = message.first(cut_text_and_drop_cr(message));
     // The walk never appends more bytes than the message holds.
     result.text.reserve(large_area_size(message.size() + 1));
     advise_large_pages(result.text.data(), result.text.capacity());
     walk_context ctx{.out = result.text, .tree = options.want_tree ? &result.tree : nullptr};
-    result.walk_count = options.full_mime ? walk_mime_part(ctx, message, true, 0) : walk_part(ctx, message, true, 0);
+    result.walk_count = options.full_mime ? walk_mime_part(ctx, message, true, 0) : walk_text(ctx, message, true, 0);
     result.japanese_seen = ctx.japanese_seen;
     const ng_verdict v = match_ng_words(result.text, list, ctx.japanese_seen, options.find_first_in_list);
     result.verdict = v.verdict;

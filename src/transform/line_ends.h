@@ -15,6 +15,11 @@
 //   otherwise one more pass from the first "\r", moving the runs between
 //   the removed bytes with memmove.
 // Example: "a\r\nb\r\r\nc\rd" -> "a\nb\r\nc\rd".
+// cut_text_and_drop_cr: the same change, and the result is the text itself:
+//   `message.first(result)` holds no zero byte (it ends where the first one
+//   stood, or at the area's end). Cost: one pass that finds the first "\r"
+//   and the first zero byte together (find_either), then, only when a "\r"
+//   comes first, what drop_cr_before_lf does from there.
 #pragma once
 
 #include <span>
@@ -24,5 +29,6 @@
 namespace ngscreen {
 
 std::size_t drop_cr_before_lf(std::span<byte> message);
+std::size_t cut_text_and_drop_cr(std::span<byte> message);
 
 }  // namespace ngscreen

@@ -21,6 +21,17 @@ std::string dropped(std::string message) {
     return std::string(as_chars(cut_at_zero(byte_view(bytes).first(kept))));
 }
 
+// The same through cut_text_and_drop_cr, whose result is the text itself:
+// it must hold no zero byte.
+std::string cut_and_dropped(std::string message) {
+    std::vector<byte> bytes = testing::to_bytes(message);
+    const std::size_t kept = cut_text_and_drop_cr(bytes);
+    EXPECT_LE(kept, bytes.size());
+    const byte_view text = byte_view(bytes).first(kept);
+    EXPECT_EQ(cut_at_zero(text).size(), text.size()) << "a zero byte left in the text";
+    return std::string(as_chars(text));
+}
+
 // One byte at a time over the original text.
 std::string plain_drop(const std::string& message) {
     const std::string text = message.substr(0, message.find('\0'));
@@ -56,10 +67,16 @@ TEST(LineEnds, Table) {
         {"zero byte between carriage return and line feed", "a\r\0\n"s, "a\r"},
         {"zero byte after crlf", "a\r\nb\0c\r\n"s, "a\nb"},
         {"zero byte first", "\0\r\n"s, ""},
+        {"carriage return first, zero byte later", "a\r\nbc\0\r\nd"s, "a\nbc"},
+        {"zero byte first, carriage return later", "ab\0c\r\n"s, "ab"},
+        {"zero byte right after a lone carriage return", "a\r\0"s, "a\r"},
+        {"carriage returns only after a zero byte, far on", "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ\0\r\n"s,
+         "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.message));
         EXPECT_EQ(escaped(dropped(r.message)), escaped(r.text));
+        EXPECT_EQ(escaped(cut_and_dropped(r.message)), escaped(r.text));
         EXPECT_EQ(escaped(plain_drop(r.message)), escaped(r.text));
     }
 }
@@ -85,6 +102,7 @@ TEST(LineEnds, EveryShortTextAgreesWithThePlainLoop) {
             for (std::size_t i = 0, k = n; i < length; ++i, k /= 4) message += alphabet[k % 4];
             SCOPED_TRACE(escaped(message));
             ASSERT_EQ(escaped(dropped(message)), escaped(plain_drop(message)));
+            ASSERT_EQ(escaped(cut_and_dropped(message)), escaped(plain_drop(message)));
         }
     }
 }
