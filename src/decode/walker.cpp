@@ -254,8 +254,13 @@ std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int de
         return index_link{};
     };
     std::size_t p = 0;
+    // The delimiter line that ended the last sub-part is where the next
+    // search would stop again: no stage changes a byte past a sub-part's
+    // end, so it is taken as found (one search a sub-part instead of two,
+    // which is most of the cost of a run of empty sub-parts).
+    delimiter_hit ended{.pos = npos, .kind = delimiter_kind::delimiter, .size = 0};
     while (p < body.size()) {
-        const delimiter_hit hit = next(p);
+        const delimiter_hit hit = ended.pos == p ? ended : next(p);
         const std::size_t plain_end = hit.pos == npos ? body.size() : hit.pos;
         // Preamble, epilogue and the text between sub-parts count only for a
         // part that is text itself.
@@ -268,8 +273,8 @@ std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int de
         if (hit.kind == delimiter_kind::close_delimiter) continue;
         // A sub-part runs up to the next delimiter line of either kind; in a
         // truncated message, to the end of this body.
-        const delimiter_hit end = next(p);
-        const std::size_t e = end.pos == npos ? body.size() : end.pos;
+        ended = next(p);
+        const std::size_t e = ended.pos == npos ? body.size() : ended.pos;
         const std::span<byte> sub_part = body.subspan(p, e - p);
         walk(ctx, sub_part, false, depth + 1, sub_link(sub_part));
         p = e;
