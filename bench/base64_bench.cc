@@ -31,7 +31,7 @@ using decode_fn = std::size_t (*)(byte_view, byte*);
 
 void BM_base64(benchmark::State& state, int kind, decode_fn decode) {
 #if NGSCREEN_HAVE_AVX2
-    if (decode == decode_base64_avx2 && !simd::machine_has_avx2()) {
+    if (decode == decode_base64_avx2 && !simd::machine_runs_avx2()) {
         state.SkipWithError("this machine does not run AVX2");
         return;
     }

@@ -47,7 +47,7 @@ std::string utf8_text(std::size_t size) {
 }
 
 bool runs(bool wide, benchmark::State& state) {
-    if (wide && !simd::machine_has_avx2()) {
+    if (wide && !simd::machine_runs_avx2()) {
         state.SkipWithError("this machine does not run the AVX2 path");
         return false;
     }

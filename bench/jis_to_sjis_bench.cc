@@ -42,7 +42,7 @@ using convert_fn = std::size_t (*)(byte_view, byte*, bool&);
 
 void BM_jis_to_sjis(benchmark::State& state, int kind, convert_fn convert) {
 #if NGSCREEN_HAVE_AVX2
-    if (convert == convert_jis_to_sjis_avx2 && !simd::machine_has_avx2()) {
+    if (convert == convert_jis_to_sjis_avx2 && !simd::machine_runs_avx2()) {
         state.SkipWithError("this machine does not run AVX2");
         return;
     }

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
 #if NGSCREEN_HAVE_AVX2
-    if (!ngscreen::simd::machine_has_avx2()) return 0;
+    if (!ngscreen::simd::machine_runs_avx2()) return 0;
     // The reference is linear too: no cap needed beyond libFuzzer's own.
     ngscreen::fuzz::check_transform(data, size, ngscreen::decode_base64_avx2,
                                     [](const std::string& in) { return ngscreen::reference::reference_decode_base64(in); });

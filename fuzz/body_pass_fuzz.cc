@@ -54,7 +54,7 @@ void check_find_either(byte_view in) {
     FUZZ_CHECK(find_either_sse2(in, '\r', 0) == expected, "find_either_sse2");
 #endif
 #if NGSCREEN_HAVE_AVX2
-    if (simd::machine_has_avx2()) FUZZ_CHECK(find_either_avx2(in, '\r', 0) == expected, "find_either_avx2");
+    if (simd::machine_runs_avx2()) FUZZ_CHECK(find_either_avx2(in, '\r', 0) == expected, "find_either_avx2");
 #endif
 }
 
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_sniff_path(sniff_text_sse2, expected, block);
 #endif
 #if NGSCREEN_HAVE_AVX2
-    if (simd::machine_has_avx2()) check_sniff_path(sniff_text_avx2, expected, block);
+    if (simd::machine_runs_avx2()) check_sniff_path(sniff_text_avx2, expected, block);
 #endif
     return 0;
 }

@@ -9,7 +9,7 @@ using namespace ngscreen;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
 #if NGSCREEN_HAVE_AVX2
-    if (!simd::machine_has_avx2()) return 0;
+    if (!simd::machine_runs_avx2()) return 0;
     fuzz::check_paths_agree(data, size, convert_iso2022jp_to_cp932_plain, convert_iso2022jp_to_cp932_avx2);
     std::vector<std::uint8_t> designated = {0x1B, '$', 'B'};
     designated.insert(designated.end(), data, data + size);

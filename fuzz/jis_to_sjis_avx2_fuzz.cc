@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
 #if NGSCREEN_HAVE_AVX2
-    if (!ngscreen::simd::machine_has_avx2()) return 0;
+    if (!ngscreen::simd::machine_runs_avx2()) return 0;
     // The reference is linear too: no cap needed beyond libFuzzer's own.
     bool seen_core = false, seen_in_place = false, seen_reference = false;
     int call = 0;

@@ -9,7 +9,7 @@ using namespace ngscreen;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
 #if NGSCREEN_HAVE_AVX2
-    if (!simd::machine_has_avx2()) return 0;
+    if (!simd::machine_runs_avx2()) return 0;
     const auto plain = [](byte_view in, byte* out, bool&) { return decode_base64_mime_plain(in, out); };
     const auto wide = [](byte_view in, byte* out, bool&) { return decode_base64_mime_avx2(in, out); };
     fuzz::check_paths_agree(data, size, plain, wide);

@@ -9,7 +9,7 @@ using namespace ngscreen;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
 #if NGSCREEN_HAVE_AVX2
-    if (!simd::machine_has_avx2()) return 0;
+    if (!simd::machine_runs_avx2()) return 0;
     fuzz::check_paths_agree(data, size, convert_utf8_to_cp932_plain, convert_utf8_to_cp932_avx2);
     std::vector<std::uint8_t> utf8;
     for (std::size_t i = 0; i + 1 < size; i += 2) {

@@ -31,7 +31,7 @@ std::size_t find_bytes(byte_view hay, byte_view needle) {
     // could cost its whole length at every position of a made-up text, so
     // its candidates share the budget below, and past it the search goes
     // on by Boyer-Moore. The positions left at the end go on below.
-    {
+    if (simd::use_sse2()) {
         const std::size_t m = needle.size();
         std::size_t long_budget = 64 + hay.size() / 16;
         while (p + 15 <= last) {
@@ -79,7 +79,7 @@ bool contains_any(byte_view hay, std::initializer_list<std::string_view> needles
     bool one_frame = model.size() >= 2 && model.size() <= 16;
     for (const std::string_view n : needles)
         one_frame = one_frame && n.size() == model.size() && n.front() == model.front() && n.back() == model.back();
-    if (one_frame && hay.size() >= model.size() + 15) {
+    if (one_frame && hay.size() >= model.size() + 15 && simd::use_sse2()) {
         // The same sixteen-position filter as find_bytes, once for all of them.
         const std::size_t m = model.size();
         const byte first = static_cast<byte>(model.front()), final = static_cast<byte>(model.back());
@@ -186,10 +186,9 @@ std::size_t find_either(byte_view hay, byte a, byte b) {
     if (simd::machine_has_avx2()) return find_either_avx2(hay, a, b);
 #endif
 #if NGSCREEN_HAVE_SSE2
-    return find_either_sse2(hay, a, b);
-#else
-    return find_either_plain(hay, a, b);
+    if (simd::use_sse2()) return find_either_sse2(hay, a, b);
 #endif
+    return find_either_plain(hay, a, b);
 }
 
 }  // namespace ngscreen

@@ -161,10 +161,9 @@ void sniff_text(byte_view text, std::size_t from, body_marks& marks) {
     if (simd::machine_has_avx2()) return sniff_text_avx2(text, from, marks);
 #endif
 #if NGSCREEN_HAVE_SSE2
-    sniff_text_sse2(text, from, marks);
-#else
-    sniff_text_plain(text, from, marks);
+    if (simd::use_sse2()) return sniff_text_sse2(text, from, marks);
 #endif
+    sniff_text_plain(text, from, marks);
 }
 
 std::size_t decode_base64_text(std::span<byte> body, body_marks* marks, std::size_t block) {

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "base/cpu_features.h"
 #include "base/simd.h"
 
 namespace ngscreen {
@@ -65,7 +66,7 @@ delimiter_hit delimiter_scanner::next(byte_view body, std::size_t from) const {
     // other levels' delimiter lines, each of which stopped memchr for "-"
     // and took the automaton a few steps. When candidates pass one in 16
     // positions the automaton below takes over, so the search stays linear.
-    if (m <= 64) {
+    if (m <= 64 && simd::use_sse2()) {
         std::size_t budget = 64 + (n - std::min(from, n)) / 16;
         const __m128i dash = _mm_set1_epi8('-');
         const __m128i line_feed = _mm_set1_epi8('\n');

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/cpu_features.h"
 #include "platform/file_load.h"
 #include "platform/lead_byte.h"
 #include "platform/program_path.h"
@@ -82,7 +83,8 @@ run_outcome run_screening(int argc, const char* const* argv) {
         run_outcome r;
         r.status = exit_not_screened;
         r.output = argument == "--help" ? std::string(usage_text)
-                                        : std::string(program_name) + " " + NGSCREEN_VERSION_TEXT + "\n";
+                                        : std::string(program_name) + " " + NGSCREEN_VERSION_TEXT + "\n" +
+                                              simd::paths_line() + "\n";
         return r;
     }
     const char* self = argv[0] ? argv[0] : "";

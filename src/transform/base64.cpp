@@ -346,10 +346,9 @@ std::size_t decode_base64(byte_view in, byte* out) {
     if (simd::machine_has_avx2()) return decode_base64_avx2(in, out);
 #endif
 #if NGSCREEN_HAVE_SSE2
-    return decode_base64_sse2(in, out);
-#else
-    return decode_base64_plain(in, out);
+    if (simd::use_sse2()) return decode_base64_sse2(in, out);
 #endif
+    return decode_base64_plain(in, out);
 }
 
 }  // namespace ngscreen

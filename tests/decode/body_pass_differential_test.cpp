@@ -38,7 +38,7 @@ std::vector<named_find> find_paths() {
     paths.push_back({"sse2", find_either_sse2, true});
 #endif
 #if NGSCREEN_HAVE_AVX2
-    paths.push_back({"avx2", find_either_avx2, simd::machine_has_avx2()});
+    paths.push_back({"avx2", find_either_avx2, simd::machine_runs_avx2()});
 #endif
     return paths;
 }
@@ -101,7 +101,7 @@ std::vector<named_sniff> sniff_paths() {
     paths.push_back({"sse2", sniff_text_sse2, true});
 #endif
 #if NGSCREEN_HAVE_AVX2
-    paths.push_back({"avx2", sniff_text_avx2, simd::machine_has_avx2()});
+    paths.push_back({"avx2", sniff_text_avx2, simd::machine_runs_avx2()});
 #endif
     return paths;
 }

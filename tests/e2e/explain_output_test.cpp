@@ -88,7 +88,8 @@ TEST(ExplainOutput, HelpShapeAndItsExampleIsARealRun) {
 
     const testing::run_result version = run_explain({"--version"}, testing::source_dir());
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, h.substr(0, h.find('\n') + 1));
+    EXPECT_EQ(h.rfind(version.out, 0), 0u) << version.out;
+    EXPECT_NE(version.out.find("\npaths: "), std::string::npos) << version.out;
 }
 
 TEST(ExplainOutput, TsvAndJsonLines) {

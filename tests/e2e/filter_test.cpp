@@ -144,7 +144,7 @@ TEST(Filter, HelpAndVersionGoToStandardOutputWithStatusTwo) {
         run_program(f.program.string(), {f.program.string(), "--version"}, f.dir.path());
     EXPECT_EQ(version.status, 2);
     EXPECT_EQ(version.err, "");
-    EXPECT_EQ(version.out, "ngscreen 1.0.0\n");
+    EXPECT_EQ(version.out.rfind("ngscreen 1.0.0\npaths: ", 0), 0u) << version.out;
     // A message file named like the option is screened through another path.
     write_file(f.dir / "--help", ng_message);
     write_file(f.dir / "bin" / "NGWORD.txt", ng_list);

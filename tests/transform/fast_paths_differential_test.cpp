@@ -140,7 +140,7 @@ const jis_path jis_paths[] = {
 class JisToSjisDifferential : public ::testing::TestWithParam<jis_path> {
 protected:
     void SetUp() override {
-        if (GetParam().needs_avx2 && !simd::machine_has_avx2()) GTEST_SKIP() << "this machine does not run AVX2";
+        if (GetParam().needs_avx2 && !simd::machine_runs_avx2()) GTEST_SKIP() << "this machine does not run AVX2";
     }
     void expect_agrees(std::string_view in) { expect_jis_agrees(in, GetParam().convert); }
 };
@@ -276,7 +276,7 @@ const base64_path base64_paths[] = {
 class Base64Differential : public ::testing::TestWithParam<base64_path> {
 protected:
     void SetUp() override {
-        if (GetParam().needs_avx2 && !simd::machine_has_avx2()) GTEST_SKIP() << "this machine does not run AVX2";
+        if (GetParam().needs_avx2 && !simd::machine_runs_avx2()) GTEST_SKIP() << "this machine does not run AVX2";
     }
     void expect_agrees(std::string_view in) { expect_base64_agrees(in, GetParam().decode); }
 };

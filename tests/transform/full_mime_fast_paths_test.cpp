@@ -53,7 +53,7 @@ std::string run_base64(base64_path path, std::string_view in, bool in_place) {
 std::vector<std::pair<const char*, jis_path>> wide_jis_paths() {
     std::vector<std::pair<const char*, jis_path>> paths;
 #if NGSCREEN_HAVE_AVX2
-    if (simd::machine_has_avx2()) paths.emplace_back("avx2", convert_iso2022jp_to_cp932_avx2);
+    if (simd::machine_runs_avx2()) paths.emplace_back("avx2", convert_iso2022jp_to_cp932_avx2);
 #endif
     return paths;
 }
@@ -61,7 +61,7 @@ std::vector<std::pair<const char*, jis_path>> wide_jis_paths() {
 std::vector<std::pair<const char*, base64_path>> wide_base64_paths() {
     std::vector<std::pair<const char*, base64_path>> paths;
 #if NGSCREEN_HAVE_AVX2
-    if (simd::machine_has_avx2()) paths.emplace_back("avx2", decode_base64_mime_avx2);
+    if (simd::machine_runs_avx2()) paths.emplace_back("avx2", decode_base64_mime_avx2);
 #endif
     return paths;
 }
@@ -69,7 +69,7 @@ std::vector<std::pair<const char*, base64_path>> wide_base64_paths() {
 std::vector<std::pair<const char*, jis_path>> wide_utf8_paths() {
     std::vector<std::pair<const char*, jis_path>> paths;
 #if NGSCREEN_HAVE_AVX2
-    if (simd::machine_has_avx2()) paths.emplace_back("avx2", convert_utf8_to_cp932_avx2);
+    if (simd::machine_runs_avx2()) paths.emplace_back("avx2", convert_utf8_to_cp932_avx2);
 #endif
     return paths;
 }

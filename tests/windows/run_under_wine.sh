@@ -70,7 +70,7 @@ if [ -n "$prebuilt" ]; then
 else
     jobs=2
     echo "== cross build in $build_dir"
-    cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
+    cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DNGSCREEN_WERROR=ON \
         -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
         >"$work_dir/configure.log" 2>&1 || { cat "$work_dir/configure.log"; die "cross configure failed"; }
     cmake --build "$build_dir" --target ngscreen -j "$jobs" \

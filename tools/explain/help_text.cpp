@@ -1,9 +1,11 @@
 // help_text.cpp — the texts, kept in one place so the manual can quote them.
 #include "explain/help_text.h"
 
+#include "base/cpu_features.h"
+
 namespace ngscreen::explain {
 
-std::string version_text() { return "ngscreen-explain " NGSCREEN_VERSION "\n"; }
+std::string version_text() { return "ngscreen-explain " NGSCREEN_VERSION "\n" + simd::paths_line() + "\n"; }
 
 std::string help_text() {
     return version_text() + R"(

@@ -1,9 +1,11 @@
 // help_text.cpp — the texts.
 #include "list/help_text.h"
 
+#include "base/cpu_features.h"
+
 namespace ngscreen::list {
 
-std::string list_version_text() { return "ngscreen-list " NGSCREEN_VERSION "\n"; }
+std::string list_version_text() { return "ngscreen-list " NGSCREEN_VERSION "\n" + simd::paths_line() + "\n"; }
 
 std::string list_help_text() {
     return list_version_text() + R"(

@@ -25,6 +25,7 @@
 
 #include <libmilter/mfapi.h>
 
+#include "base/cpu_features.h"
 #include "milter/list_holder.h"
 #include "milter/log_sink.h"
 #include "milter/options.h"
@@ -70,7 +71,7 @@ int run(int argc, char** argv) {
         return exit_ok;
     }
     if (options.version) {
-        std::cout << "ngscreen-milter " NGSCREEN_VERSION "\n";
+        std::cout << "ngscreen-milter " NGSCREEN_VERSION "\n" << ngscreen::simd::paths_line() << "\n";
         return exit_ok;
     }
 
