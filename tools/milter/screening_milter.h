@@ -13,6 +13,14 @@
 //   error      reason=...          cannot screen (no memory, a failed call
 //                                  to the server): a temporary failure,
 //                                  never an accept
+//   Every value in a line is escaped by log_line.h, so no value can end the
+//   line or pose as another field.
+// Forged tags: every incoming field named like --tag-header (in any case)
+//   is left out of the screened bytes and removed from a message that is
+//   kept (accept, tag, quarantine) before the milter adds its own;
+//   "removed=N" at the end of the line counts them. A server that does not
+//   let the milter remove fields gets a temporary failure for such a
+//   message (reason=header-not-removed), never the sender's field.
 // The server's protocol options: the leading space of header values is
 //   asked for when offered, body skipping (to stop reading a message past
 //   --max-size) when offered; HELO, RCPT and unknown commands are declined.
@@ -26,6 +34,7 @@
 
 #include "milter/list_holder.h"
 #include "milter/log_sink.h"
+#include "milter/milter_stats.h"
 #include "milter/options.h"
 
 namespace ngscreen::milter {
@@ -34,6 +43,7 @@ struct milter_context {
     const milter_options& options;
     list_holder& list;
     const log_sink& log;
+    milter_stats& stats;
 };
 
 // The callbacks read `context`, which must outlive smfi_main(). libmilter's
