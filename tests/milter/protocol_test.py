@@ -34,8 +34,9 @@ server does, so values are written here without it. Cases:
               ends, control bytes and non-UTF-8: one log line per message,
               none forged
   out-of-memory   the milter built with its allocation-failure seam, failing
-              once at each step of a message: 451 4.3.0 each time, then the
-              next message screened as usual
+              once at each step of a message: 451 4.3.0 each time (at DATA
+              or the body when the step failed was one the milter does not
+              answer), then the next message screened as usual
 
 Exit 0 pass, 1 fail, 77 skipped (no miltertest).
 """
@@ -142,6 +143,16 @@ check(mt.test_option(conn, SMFIP_HDR_LEADSPC), "asks for the leading space")
 check(mt.test_option(conn, SMFIP_SKIP), "asks for body skipping")
 check(mt.test_action(conn, SMFIF_ADDHDRS), "asks to add fields")
 check(mt.test_action(conn, SMFIF_CHGHDRS), "asks to change fields")
+-- Answers the server need not wait for: connect, MAIL, each header field,
+-- the end of the header. The body is answered (to skip past the limit).
+check(mt.test_option(conn, SMFIP_NR_CONN), "no answer to connect")
+check(mt.test_option(conn, SMFIP_NR_MAIL), "no answer to MAIL")
+check(mt.test_option(conn, SMFIP_NR_HDR), "no answer to header fields")
+check(mt.test_option(conn, SMFIP_NR_EOH), "no answer to the end of the header")
+check(not mt.test_option(conn, SMFIP_NR_BODY), "the body answered when skipping is offered")
+check(mt.test_option(conn, SMFIP_NOHELO), "no HELO")
+check(mt.test_option(conn, SMFIP_NORCPT), "no RCPT")
+check(mt.test_option(conn, SMFIP_NOUNKNOWN), "no unknown commands")
 check(mt.test_action(conn, SMFIF_QUARANTINE), "asks to quarantine")
 mt.disconnect(conn)
 """
@@ -343,30 +354,36 @@ def cases_out_of_memory():
     ng_subject = encoded_word("未承諾広告")
     body = lua(jis("会議の資料です") + b"\r\n")
     return {"out-of-memory": """
-local function tempfailed(conn, what)
+local function tempfailed(conn)
   local r = mt.getreply(conn)
-  check(r == SMFIR_REPLYCODE or r == SMFIR_TEMPFAIL, what .. ": temporary failure")
+  return r == SMFIR_REPLYCODE or r == SMFIR_TEMPFAIL
+end
+-- A whole message; the step whose answer was a temporary failure. The
+-- milter does not answer MAIL, a header or the end of the header, so a
+-- failure there is answered at the next step it answers.
+local function through(conn, qid)
+  envelope(conn, qid)
+  check(mt.data(conn) == nil, "data")
+  if tempfailed(conn) then return "data" end
+  check(mt.header(conn, "Subject", %(ng)s) == nil, "header")
+  check(mt.eoh(conn) == nil, "eoh")
+  check(mt.bodystring(conn, %(body)s) == nil, "body")
+  if tempfailed(conn) then return "body" end
+  check(mt.eom(conn) == nil, "eom")
+  if mt.eom_check(conn, MT_SMTPREPLY, "451", "4.3.0", "Message could not be screened, try again later") then
+    return "eom"
+  end
+  return "none"
 end
 local conn = open(nil, nil)
 start(conn)
-envelope(conn, "OOMENVFROM")
-tempfailed(conn, "out of memory at MAIL")
+check(through(conn, "OOMENVFROM") == "data", "out of memory at MAIL: 451 at DATA")
 check(mt.abort(conn) == nil, "abort")
-envelope(conn, "OOMHEADER")
-check(mt.header(conn, "Subject", %(ng)s) == nil, "header")
-tempfailed(conn, "out of memory at a header")
+check(through(conn, "OOMHEADER") == "body", "out of memory at a header: 451 at the body")
 check(mt.abort(conn) == nil, "abort")
-envelope(conn, "OOMBODY")
-headers(conn, {{"Subject", %(ng)s}})
-check(mt.bodystring(conn, %(body)s) == nil, "body")
-tempfailed(conn, "out of memory in the body")
+check(through(conn, "OOMBODY") == "body", "out of memory in the body: 451 at once")
 check(mt.abort(conn) == nil, "abort")
-envelope(conn, "OOMEOM")
-headers(conn, {{"Subject", %(ng)s}})
-check(mt.bodystring(conn, %(body)s) == nil, "body")
-check(mt.eom(conn) == nil, "eom")
-check(mt.eom_check(conn, MT_SMTPREPLY, "451", "4.3.0", "Message could not be screened, try again later"),
-      "out of memory at the end: 451 4.3.0")
+check(through(conn, "OOMEOM") == "eom", "out of memory at the end: 451 4.3.0")
 envelope(conn, "OOMAFTER")
 headers(conn, {{"Subject", %(ng)s}})
 check(mt.bodystring(conn, %(body)s) == nil, "body")

@@ -29,6 +29,7 @@
 #include <libmilter/mfapi.h>
 
 #include "milter/list_holder.h"
+#include "milter/listen_socket.h"
 #include "milter/log_line.h"
 #include "milter/log_sink.h"
 #include "milter/milter_stats.h"
@@ -116,6 +117,7 @@ int run(int argc, char** argv) {
         std::cerr << "ngscreen-milter: cannot listen on " << socket << ": " << std::strerror(errno) << "\n";
         return exit_failure;
     }
+    disable_delay_on_listening_sockets();
 
     signal(SIGPIPE, SIG_IGN);
     set_handler(SIGHUP, on_reload_signal);

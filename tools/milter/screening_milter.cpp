@@ -39,6 +39,12 @@ struct connection {
     std::string auth_user;
     std::string queue_id;
     int forged_tags = 0;  // incoming fields named like the tag field
+
+    // The steps the server sends without waiting for an answer (SMFIP_NR_*
+    // bits), and the reason a message could not be screened when that was
+    // found at such a step: it is answered at the next step that replies.
+    unsigned long no_reply = 0;
+    const char* failed = nullptr;
 };
 
 connection* state_of(SMFICTX* ctx) {
@@ -62,6 +68,7 @@ void note_queue_id(SMFICTX* ctx, connection& c) {
 }
 
 void start_message(connection& c) {
+    c.failed = nullptr;
     allocation_point("envfrom");
     c.message = std::make_unique<message_builder>(shared->options.max_size);
     c.skip_reason.clear();
@@ -72,6 +79,7 @@ void start_message(connection& c) {
 }
 
 void end_message(connection& c) {
+    c.failed = nullptr;
     c.message.reset();
     c.skip_reason.clear();
     c.queue_id.clear();
@@ -134,18 +142,36 @@ sfsistat temporary_failure(SMFICTX* ctx, connection* c, const char* reason) {
     return SMFIS_TEMPFAIL;
 }
 
-// Runs a callback body; whatever it throws becomes a temporary failure.
+// The answer to a step: at a step the server does not wait on, nothing
+// is sent, and a failure waits for the next step that replies (the
+// message is never accepted unscreened, it is only refused a little later).
+sfsistat answer(SMFICTX* ctx, connection* c, unsigned long no_reply_bit, sfsistat status, const char* failure) {
+    const bool silent = c && (c->no_reply & no_reply_bit) != 0;
+    if (failure) {
+        if (!silent) return temporary_failure(ctx, c, failure);
+        if (!c->failed) c->failed = failure;
+        c->message.reset();  // nothing more is kept for this message
+        return SMFIS_NOREPLY;
+    }
+    return silent ? SMFIS_NOREPLY : status;
+}
+
+// Runs a callback body; whatever it throws becomes a temporary failure,
+// as does a failure found at an earlier step that could not answer.
+// `no_reply_bit` is the step's SMFIP_NR_* flag (0 for a step that always
+// replies).
 template <typename F>
-sfsistat guarded(SMFICTX* ctx, F body) {
+sfsistat guarded(SMFICTX* ctx, unsigned long no_reply_bit, F body) {
     connection* c = static_cast<connection*>(smfi_getpriv(ctx));
+    if (c && c->failed) return answer(ctx, c, no_reply_bit, SMFIS_CONTINUE, c->failed);
     try {
-        return body();
+        return answer(ctx, c, no_reply_bit, body(), nullptr);
     } catch (const std::bad_alloc&) {
-        return temporary_failure(ctx, c, "out-of-memory");
+        return answer(ctx, static_cast<connection*>(smfi_getpriv(ctx)), no_reply_bit, SMFIS_CONTINUE, "out-of-memory");
     } catch (const std::length_error&) {
-        return temporary_failure(ctx, c, "out-of-memory");
+        return answer(ctx, static_cast<connection*>(smfi_getpriv(ctx)), no_reply_bit, SMFIS_CONTINUE, "out-of-memory");
     } catch (...) {
-        return temporary_failure(ctx, c, "internal-error");
+        return answer(ctx, static_cast<connection*>(smfi_getpriv(ctx)), no_reply_bit, SMFIS_CONTINUE, "internal-error");
     }
 }
 
@@ -274,10 +300,20 @@ sfsistat screen_at_end(SMFICTX* ctx, connection& c) {
 
 sfsistat on_negotiate(SMFICTX* ctx, unsigned long f0, unsigned long f1, unsigned long, unsigned long,
                       unsigned long* pf0, unsigned long* pf1, unsigned long* pf2, unsigned long* pf3) {
-    return guarded(ctx, [&] {
+    return guarded(ctx, 0, [&] {
         connection& c = *state_of(ctx);
         *pf0 = f0 & (SMFIF_ADDHDRS | SMFIF_CHGHDRS | SMFIF_QUARANTINE);
-        *pf1 = f1 & (SMFIP_HDR_LEADSPC | SMFIP_SKIP | SMFIP_NOHELO | SMFIP_NORCPT | SMFIP_NOUNKNOWN);
+        // Each answer the server waits for is a round trip per message (one
+        // per header field): the milter answers only at DATA (a message not
+        // to be screened is accepted there, before its header), for the
+        // body (to ask for the rest to be skipped past --max-size) and at
+        // the end. Body pieces go unanswered only when the server cannot
+        // skip anyway.
+        unsigned long wanted = SMFIP_HDR_LEADSPC | SMFIP_SKIP | SMFIP_NOHELO | SMFIP_NORCPT | SMFIP_NOUNKNOWN |
+                               SMFIP_NR_CONN | SMFIP_NR_MAIL | SMFIP_NR_HDR | SMFIP_NR_EOH;
+        if ((f1 & SMFIP_SKIP) == 0) wanted |= SMFIP_NR_BODY;
+        *pf1 = f1 & wanted;
+        c.no_reply = *pf1 & (SMFIP_NR_CONN | SMFIP_NR_MAIL | SMFIP_NR_HDR | SMFIP_NR_EOH | SMFIP_NR_BODY);
         *pf2 = 0;
         *pf3 = 0;
         c.leading_space = (*pf1 & SMFIP_HDR_LEADSPC) != 0;
@@ -290,7 +326,7 @@ sfsistat on_negotiate(SMFICTX* ctx, unsigned long f0, unsigned long f1, unsigned
 }
 
 sfsistat on_connect(SMFICTX* ctx, char*, _SOCK_ADDR* address) {
-    return guarded(ctx, [&] {
+    return guarded(ctx, SMFIP_NR_CONN, [&] {
         connection& c = *state_of(ctx);
         c.client = address_of(address);
         c.client_skipped = c.client && in_any_network(*c.client, shared->options.skip_networks);
@@ -299,7 +335,7 @@ sfsistat on_connect(SMFICTX* ctx, char*, _SOCK_ADDR* address) {
 }
 
 sfsistat on_envfrom(SMFICTX* ctx, char**) {
-    return guarded(ctx, [&] {
+    return guarded(ctx, SMFIP_NR_MAIL, [&] {
         connection& c = *state_of(ctx);
         start_message(c);
         note_queue_id(ctx, c);
@@ -313,7 +349,7 @@ sfsistat on_envfrom(SMFICTX* ctx, char**) {
 }
 
 sfsistat on_data(SMFICTX* ctx) {
-    return guarded(ctx, [&] {
+    return guarded(ctx, 0, [&] {
         connection& c = message_state(ctx);
         return c.skip_reason.empty() ? SMFIS_CONTINUE : accept_skipped(c);
     });
@@ -331,10 +367,17 @@ bool is_tag_field(const char* name) {
     return i == tag.size();
 }
 
+// A message not to be screened is accepted at the first step that
+// answers; a step the server does not wait on keeps it for the next.
+bool accept_now(const connection& c, unsigned long no_reply_bit) {
+    return !c.skip_reason.empty() && (c.no_reply & no_reply_bit) == 0;
+}
+
 sfsistat on_header(SMFICTX* ctx, char* name, char* value) {
-    return guarded(ctx, [&] {
+    return guarded(ctx, SMFIP_NR_HDR, [&] {
         connection& c = message_state(ctx);
-        if (!c.skip_reason.empty()) return accept_skipped(c);
+        if (accept_now(c, SMFIP_NR_HDR)) return accept_skipped(c);
+        if (!c.skip_reason.empty()) return SMFIS_CONTINUE;
         allocation_point("header");
         // A field named like the tag field is removed at the end, so it is
         // not part of the message as stored and is not screened either.
@@ -348,18 +391,20 @@ sfsistat on_header(SMFICTX* ctx, char* name, char* value) {
 }
 
 sfsistat on_eoh(SMFICTX* ctx) {
-    return guarded(ctx, [&] {
+    return guarded(ctx, SMFIP_NR_EOH, [&] {
         connection& c = message_state(ctx);
-        if (!c.skip_reason.empty()) return accept_skipped(c);
+        if (accept_now(c, SMFIP_NR_EOH)) return accept_skipped(c);
+        if (!c.skip_reason.empty()) return SMFIS_CONTINUE;
         c.message->end_header();
         return SMFIS_CONTINUE;
     });
 }
 
 sfsistat on_body(SMFICTX* ctx, unsigned char* chunk, size_t length) {
-    return guarded(ctx, [&] {
+    return guarded(ctx, SMFIP_NR_BODY, [&] {
         connection& c = message_state(ctx);
-        if (!c.skip_reason.empty()) return accept_skipped(c);
+        if (accept_now(c, SMFIP_NR_BODY)) return accept_skipped(c);
+        if (!c.skip_reason.empty()) return SMFIS_CONTINUE;
         allocation_point("body");
         c.message->add_body(byte_view(chunk, chunk ? length : 0));
         // Past the limit nothing more is kept: the server may stop sending.
@@ -369,7 +414,7 @@ sfsistat on_body(SMFICTX* ctx, unsigned char* chunk, size_t length) {
 }
 
 sfsistat on_eom(SMFICTX* ctx) {
-    return guarded(ctx, [&] {
+    return guarded(ctx, 0, [&] {
         connection& c = message_state(ctx);
         if (!c.skip_reason.empty()) return accept_skipped(c);
         allocation_point("eom");

@@ -24,6 +24,11 @@
 // The server's protocol options: the leading space of header values is
 //   asked for when offered, body skipping (to stop reading a message past
 //   --max-size) when offered; HELO, RCPT and unknown commands are declined.
+//   The server is asked not to wait for an answer to connect, MAIL, each
+//   header field and the end of the header (and the body pieces, when it
+//   cannot skip anyway): a message is answered at DATA (accepted there when
+//   it is not to be screened), for its body and at its end. A failure at a
+//   step without an answer is answered at the next step that has one.
 //   Any step the server does not send (no connect, no MAIL) is simply
 //   missing: the message starts with its first header or body piece.
 // Threads: libmilter runs each connection on a thread of its own; the
