@@ -6,7 +6,10 @@ Postfix instance (postfix_harness.py).
 
 Groups:
   actions  the answer for each outcome and action, reply texts, the size
-           limit, the skip rules (client network, authenticated sender)
+           limit, the skip rules (client network, authenticated sender),
+           tag fields forged by the sender (removed: the delivered file
+           holds the milter's own field only), the stats file (read by
+           Prometheus's own text-format parser)
   corpus   tag mode: every message delivered carries the tag exactly when
            `ngscreen` rejects the delivered file, and the milter screened the
            same bytes the file holds; the real corpus, the samples and
@@ -25,6 +28,7 @@ Exit 0 pass, 1 fail, 77 skipped (no Postfix, not root).
 import argparse
 import base64
 import os
+import pwd
 import re
 import shutil
 import signal
@@ -36,6 +40,15 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+try:
+    from prometheus_client.parser import text_string_to_metric_families
+except ImportError:
+    # Debian's package, when the Python running the suite is not Debian's.
+    sys.path.append("/usr/lib/python3/dist-packages")
+    try:
+        from prometheus_client.parser import text_string_to_metric_families
+    except ImportError:  # checked in main()
+        text_string_to_metric_families = None
 from postfix_harness import (SKIP, Cleanup, Milter, Postfix, Session, have_postfix,  # noqa: E402
                              send_one, wait_for)
 
@@ -302,6 +315,73 @@ def group_actions(args, c, cleanup):
     c.equal(s.send(ng_in_body(next(seq)), login="alice")[0], 550, "--screen-authenticated screens them")
     pf.wait_idle()
 
+    # Tag fields forged by the sender, in any case, before and after others.
+    stats_dir = os.path.join(s.work, "stats")
+    os.mkdir(stats_dir)
+    if os.geteuid() == 0:
+        os.chown(stats_dir, pwd.getpwnam("nobody").pw_uid, -1)
+    stats_path = os.path.join(stats_dir, "ngscreen-milter.prom")
+    fresh(["--stats-file", stats_path, "--stats-interval", "1"])
+    forged = b"X-NGScreen: accept; reason=japanese\nx-ngscreen: accept\n"
+    sent_english = english(next(seq)).replace(b"Subject:", forged + b"Subject:")
+    sent_clean = clean_japanese(next(seq)).replace(b"MIME-Version:", b"X-NGSCREEN: reject\nMIME-Version:")
+    size = milter.log_size()
+    c.equal(s.send(sent_english)[0], 250, "forged tags, mail to tag")
+    c.equal(s.send(sent_clean)[0], 250, "forged tag, mail to accept")
+    pf.wait_idle()
+    for sent, want in ((sent_english, [b"X-NGScreen: reject; reason=no-japanese"]), (sent_clean, [])):
+        copies = [read(f) for f in pf.delivered() if message_id_of(read(f)) == message_id_of(sent)]
+        if c.check(len(copies) == 1, "message with forged tags delivered once"):
+            head = copies[0].split(b"\n\n", 1)[0]
+            c.equal(re.findall(rb"^x-ngscreen:.*$", head, re.M | re.I), want,
+                    "tag fields in the delivered file: the milter's own only")
+    logged = milter.log_since(size)
+    c.check(re.search(r": reject reason=no-japanese action=tag size=\d+ time=\S+ removed=2$", logged, re.M),
+            "removed fields counted in the log line:\n" + logged)
+    c.check(re.search(r": accept reason=japanese action=accept size=\d+ time=\S+ removed=1$", logged, re.M),
+            "removed field counted in the log line:\n" + logged)
+
+    # The stats file, every second and at exit, read by Prometheus's parser.
+    c.equal(s.send(ng_in_body(next(seq)))[0], 550, "NG word counted")
+    c.equal(s.send(ng_in_body(next(seq)), login="alice")[0], 250, "authenticated sender counted")
+    want = {
+        ("ngscreen_milter_messages", (("action", "tag"), ("reason", "no-japanese"), ("verdict", "reject"))): 1,
+        ("ngscreen_milter_messages", (("action", "accept"), ("reason", "japanese"), ("verdict", "accept"))): 1,
+        ("ngscreen_milter_messages", (("action", "reject"), ("reason", "ng-word"), ("verdict", "reject"))): 1,
+        ("ngscreen_milter_skipped", (("reason", "authenticated"),)): 1,
+        ("ngscreen_milter_forged_tags_removed", ()): 3,
+        ("ngscreen_milter_list_words", ()): len(NG_WORDS),
+        ("ngscreen_milter_screening_seconds", ()): 3,  # the histogram's count
+    }
+
+    def stats_seen():
+        try:
+            with open(stats_path) as f:
+                text = f.read()
+        except FileNotFoundError:
+            return None
+        families = {f.name: f for f in text_string_to_metric_families(text)}
+        got = {}
+        for (name, labels) in want:
+            fam = families.get(name)
+            if fam is None:
+                continue
+            for sample in fam.samples:
+                if name == "ngscreen_milter_screening_seconds":
+                    if sample.name.endswith("_count"):
+                        got[(name, labels)] = sample.value
+                elif tuple(sorted(sample.labels.items())) == labels and not sample.name.endswith("_created"):
+                    got[(name, labels)] = sample.value
+        return got
+
+    try:
+        wait_for(lambda: stats_seen() == want, 10, "the stats file to show the messages")
+    except AssertionError:
+        c.equal(stats_seen(), want, "stats file")
+    milter.stop()
+    c.equal(stats_seen(), want, "stats file written at exit")
+    c.equal(sorted(os.listdir(stats_dir)), ["ngscreen-milter.prom"], "no temporary file left beside the stats file")
+
 
 def group_corpus(args, c, cleanup, mode=()):
     """Every message through Postfix in tag mode; the tag on each delivered
@@ -547,6 +627,9 @@ def main():
         return SKIP
     if os.geteuid() != 0:
         print("SKIP: a private Postfix instance needs root (its master switches to the mail owner)")
+        return SKIP
+    if args.group == "actions" and text_string_to_metric_families is None:
+        print("SKIP: Python's prometheus_client is not installed (Debian: apt-get install python3-prometheus-client)")
         return SKIP
     c = Checks()
     cleanup = Cleanup()

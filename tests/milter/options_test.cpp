@@ -46,6 +46,12 @@ TEST(MilterOptions, Values) {
     EXPECT_TRUE(o.syslog);
     EXPECT_TRUE(o.screen_authenticated);
     EXPECT_TRUE(o.full_mime);
+    EXPECT_FALSE(o.stats_file.has_value());
+    EXPECT_EQ(o.stats_interval, 60);
+    const auto stats = parse({"--stats-file", "/var/lib/node/ngscreen.prom", "--stats-interval=15"});
+    ASSERT_TRUE(std::holds_alternative<milter_options>(stats)) << std::get<usage_error>(stats).message;
+    EXPECT_EQ(std::get<milter_options>(stats).stats_file, "/var/lib/node/ngscreen.prom");
+    EXPECT_EQ(std::get<milter_options>(stats).stats_interval, 15);
 }
 
 TEST(MilterOptions, UsageErrors) {
@@ -61,6 +67,9 @@ TEST(MilterOptions, UsageErrors) {
         {"--tag-header", "X-Bad: value"},        // not a field name
         {"--socket", "/run/m.sock"},             // not libmilter's form
         {"--timeout", "0"},
+        {"--stats-interval", "0"},               // never written
+        {"--stats-interval", "1m"},              // seconds only
+        {"--stats-file", ""},
         {"--bogus"},
         {"message.eml"},                         // no operands
     };

@@ -25,6 +25,18 @@ server does, so values are written here without it. Cases:
   skip        IPv6 and IPv4-mapped client networks, an authenticated sender
   no-addhdrs  a server that does not let the milter add fields: a message
               to tag gets a temporary failure, never a silent accept
+  forged-tag  fields named like the tag field (any case) sent by the client
+              are deleted, index by index, and the milter's own is added;
+              with a reject they are left (the message is not kept); a
+              server that does not let the milter remove fields gets a
+              temporary failure
+  hostile-macros  a queue id, a login name and header values holding line
+              ends, control bytes and non-UTF-8: one log line per message,
+              none forged
+  out-of-memory   the milter built with its allocation-failure seam, failing
+              once at each step of a message: 451 4.3.0 each time (at DATA
+              or the body when the step failed was one the milter does not
+              answer), then the next message screened as usual
 
 Exit 0 pass, 1 fail, 77 skipped (no miltertest).
 """
@@ -130,6 +142,17 @@ local conn = open(nil, nil)
 check(mt.test_option(conn, SMFIP_HDR_LEADSPC), "asks for the leading space")
 check(mt.test_option(conn, SMFIP_SKIP), "asks for body skipping")
 check(mt.test_action(conn, SMFIF_ADDHDRS), "asks to add fields")
+check(mt.test_action(conn, SMFIF_CHGHDRS), "asks to change fields")
+-- Answers the server need not wait for: connect, MAIL, each header field,
+-- the end of the header. The body is answered (to skip past the limit).
+check(mt.test_option(conn, SMFIP_NR_CONN), "no answer to connect")
+check(mt.test_option(conn, SMFIP_NR_MAIL), "no answer to MAIL")
+check(mt.test_option(conn, SMFIP_NR_HDR), "no answer to header fields")
+check(mt.test_option(conn, SMFIP_NR_EOH), "no answer to the end of the header")
+check(not mt.test_option(conn, SMFIP_NR_BODY), "the body answered when skipping is offered")
+check(mt.test_option(conn, SMFIP_NOHELO), "no HELO")
+check(mt.test_option(conn, SMFIP_NORCPT), "no RCPT")
+check(mt.test_option(conn, SMFIP_NOUNKNOWN), "no unknown commands")
 check(mt.test_action(conn, SMFIF_QUARANTINE), "asks to quarantine")
 mt.disconnect(conn)
 """
@@ -189,6 +212,70 @@ check(mt.bodystring(conn, %(cleanbody)s) == nil, "body")
 accepted(conn, "clean message, no leading space")
 mt.disconnect(conn)
 """ % {"ng": lua(ng_subject), "clean": lua(clean_subject), "cleanbody": lua(jis("会議の資料です") + b"\r\n")}
+
+    # The plain milter tags mail without Japanese text and refuses NG words.
+    c["forged-tag"] = """
+local conn = open(nil, nil)
+start(conn)
+envelope(conn, "FORGED1")
+headers(conn, {{"X-NGScreen", "accept; reason=japanese"}, {"Subject", "Lunch"}, {"x-ngscreen", "accept"},
+               {"X-NGSCREEN", "accept"}})
+check(mt.bodystring(conn, %(english)s) == nil, "body")
+check(mt.eom(conn) == nil, "eom")
+check(mt.getreply(conn) == SMFIR_ACCEPT, "forged tags: accepted")
+check(mt.eom_check(conn, MT_HDRDELETE, "X-NGScreen"), "forged tags deleted")
+check(mt.eom_check(conn, MT_HDRADD, "X-NGScreen", " reject; reason=no-japanese"), "own tag added")
+envelope(conn, "FORGED2")
+headers(conn, {{"X-NGScreen", "accept"}, {"Subject", %(ng)s}})
+check(mt.bodystring(conn, %(cleanbody)s) == nil, "body")
+refused(conn, "forged tag on an NG-word message")
+check(not mt.eom_check(conn, MT_HDRDELETE), "nothing deleted from a refused message")
+envelope(conn, "FORGED3")
+headers(conn, {{"Subject", %(clean)s}, {"X-NGScreen-Note", "not the tag field"}})
+check(mt.bodystring(conn, %(cleanbody)s) == nil, "body")
+accepted(conn, "a field whose name only starts like the tag field")
+check(not mt.eom_check(conn, MT_HDRDELETE), "a longer name is not the tag field")
+mt.disconnect(conn)
+conn = open(SMFIF_ADDHDRS, nil)
+start(conn)
+envelope(conn, "FORGEDNOCHG")
+headers(conn, {{"X-NGScreen", "accept"}, {"Subject", "Lunch"}})
+check(mt.bodystring(conn, %(english)s) == nil, "body")
+check(mt.eom(conn) == nil, "eom")
+check(mt.eom_check(conn, MT_SMTPREPLY, "451", "4.3.0", "Message could not be screened, try again later"),
+      "a forged tag that cannot be removed: 451, not the sender's verdict")
+mt.disconnect(conn)
+""" % {"ng": lua(ng_subject), "clean": lua(clean_subject), "cleanbody": lua(jis("会議の資料です") + b"\r\n"),
+       "english": lua(b"Are we still on for Friday?\r\n")}
+
+    # Values a client or a careless server could put in macros and fields.
+    forged = b"\nngscreen-milter: FAKE: accept reason=japanese"
+    lines = ["local conn"]
+    for n, (qid, user) in enumerate([
+            (b"HOSTILE1" + forged, None),
+            (b"HOSTILE2\r\x1b[2J\r\nngscreen-milter: FAKE", None),
+            (b"HOSTILE3 \xff\xfe action=accept", None),
+            (b"HOSTILE4\xe2\x80\xa8\xc2\x85FAKE", None),
+            (b"HOSTILE5", b"mallory" + forged),
+    ]):
+        macros = [lua("i"), lua(qid)]
+        if user:
+            macros += [lua("{auth_authen}"), lua(user)]
+        lines += [
+            "conn = open(nil, nil)",
+            "start(conn, %s, \"192.0.2.7\")" % lua("client\n.example FAKE: accept"),
+            "mt.macro(conn, SMFIC_MAIL, %s)" % ", ".join(macros),
+            "check(mt.mailfrom(conn, %s) == nil, \"mailfrom\")" % lua("<a\n@example.org>"),
+        ]
+        if user:
+            lines += ["check(mt.data(conn) == nil, \"data\")",
+                      "check(mt.getreply(conn) == SMFIR_ACCEPT, \"authenticated sender skipped\")"]
+        else:
+            lines += ["headers(conn, {{\"Subject\", %s}})" % lua(ng_subject),
+                      "check(mt.bodystring(conn, %s) == nil, \"body\")" % lua(jis("会議の資料です") + b"\r\n"),
+                      "refused(conn, %s)" % lua("hostile macros %d" % n)]
+        lines.append("mt.disconnect(conn)")
+    c["hostile-macros"] = "\n".join(lines)
     return c
 
 
@@ -262,6 +349,49 @@ mt.disconnect(conn)
     return c
 
 
+def cases_out_of_memory():
+    """For the milter built with its seam, failing once at each step."""
+    ng_subject = encoded_word("未承諾広告")
+    body = lua(jis("会議の資料です") + b"\r\n")
+    return {"out-of-memory": """
+local function tempfailed(conn)
+  local r = mt.getreply(conn)
+  return r == SMFIR_REPLYCODE or r == SMFIR_TEMPFAIL
+end
+-- A whole message; the step whose answer was a temporary failure. The
+-- milter does not answer MAIL, a header or the end of the header, so a
+-- failure there is answered at the next step it answers.
+local function through(conn, qid)
+  envelope(conn, qid)
+  check(mt.data(conn) == nil, "data")
+  if tempfailed(conn) then return "data" end
+  check(mt.header(conn, "Subject", %(ng)s) == nil, "header")
+  check(mt.eoh(conn) == nil, "eoh")
+  check(mt.bodystring(conn, %(body)s) == nil, "body")
+  if tempfailed(conn) then return "body" end
+  check(mt.eom(conn) == nil, "eom")
+  if mt.eom_check(conn, MT_SMTPREPLY, "451", "4.3.0", "Message could not be screened, try again later") then
+    return "eom"
+  end
+  return "none"
+end
+local conn = open(nil, nil)
+start(conn)
+check(through(conn, "OOMENVFROM") == "data", "out of memory at MAIL: 451 at DATA")
+check(mt.abort(conn) == nil, "abort")
+check(through(conn, "OOMHEADER") == "body", "out of memory at a header: 451 at the body")
+check(mt.abort(conn) == nil, "abort")
+check(through(conn, "OOMBODY") == "body", "out of memory in the body: 451 at once")
+check(mt.abort(conn) == nil, "abort")
+check(through(conn, "OOMEOM") == "eom", "out of memory at the end: 451 4.3.0")
+envelope(conn, "OOMAFTER")
+headers(conn, {{"Subject", %(ng)s}})
+check(mt.bodystring(conn, %(body)s) == nil, "body")
+refused(conn, "the next message screened as usual")
+mt.disconnect(conn)
+""" % {"ng": lua(ng_subject), "body": body}}
+
+
 def run_cases(miltertest, work, milter, table, failures):
     for name, body in table.items():
         path = os.path.join(work, name + ".lua")
@@ -281,6 +411,7 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--milter", required=True)
     p.add_argument("--miltertest", default=shutil.which("miltertest"))
+    p.add_argument("--fault-seam-milter", help="the milter built with its allocation-failure seam")
     args = p.parse_args()
     if not args.miltertest:
         print("SKIP: miltertest is not installed (Debian: apt-get install miltertest)")
@@ -305,16 +436,54 @@ def main():
         limited.log_path = os.path.join(work, "limited.log")
         limited.start()
         run_cases(args.miltertest, work, limited, cases_limited(), failures)
+        if args.fault_seam_milter:
+            os.environ["NGSCREEN_MILTER_FAIL_ALLOCATION"] = "envfrom,header,body,eom"
+            try:
+                seam = Milter(cleanup, args.fault_seam_milter, work, list_path)
+                seam.log_path = os.path.join(work, "seam.log")
+                seam.start()
+            finally:
+                del os.environ["NGSCREEN_MILTER_FAIL_ALLOCATION"]
+            run_cases(args.miltertest, work, seam, cases_out_of_memory(), failures)
+            got = re.findall(r"^ngscreen-milter: (\S+): (.*)$", seam.log(), re.M)
+            # Memory runs out at MAIL before the queue id is taken.
+            want = [(qid, "error reason=out-of-memory action=tempfail")
+                    for qid in ("NOQUEUE", "OOMHEADER", "OOMBODY", "OOMEOM")]
+            outcomes = [g for g in got if g[0].startswith(("OOM", "NOQUEUE"))]
+            if outcomes[:4] != want or not (len(outcomes) == 5 and outcomes[4][0] == "OOMAFTER"
+                                           and outcomes[4][1].startswith("reject reason=ng-word")):
+                failures.append("log: out of memory")
+                print("FAIL: out-of-memory log lines: got %r, want %r and then OOMAFTER refused" % (outcomes, want))
         log = plain.log() + limited.log()
         # miltertest sends no macros on a session whose options were given, so
         # some lines carry no queue id.
         for want in (r"CHUNKNG1: reject reason=ng-word", r"AFTERABORT: accept reason=japanese",
                      r"V6SKIP: skip reason=network client=2001:db8::5", r"AUTHSKIP: skip reason=authenticated user=alice",
                      r": unscreened reason=too-large action=reject size=\d{5} ",
-                     r": error reason=header-not-added action=tempfail"):
-            if not re.search(want, log):
+                     r": error reason=header-not-added action=tempfail",
+                     r"FORGED1: reject reason=no-japanese action=tag size=\d+ time=\S+ removed=3$",
+                     r"FORGED2: reject reason=ng-word word=\"\S+\" line=1 action=reject size=\d+ time=\S+$",
+                     r"FORGEDNOCHG: error reason=header-not-removed action=tempfail",
+                     r"HOSTILE1\\x0angscreen-milter:\\x20FAKE:\\x20accept\\x20reason=japanese: reject",
+                     r"HOSTILE5: skip reason=authenticated user=mallory\\x0angscreen-milter:\\x20FAKE"):
+            if not re.search(want, log, re.M):
                 failures.append("log: " + want)
                 print("FAIL: no log line like %r in\n%s" % (want, log))
+        # Hostile macros: one line for each message, each a line of its own.
+        raw = open(plain.log_path, "rb").read()
+        for n in range(1, 6):
+            mine = [line for line in raw.split(b"\n") if b"HOSTILE%d" % n in line]
+            if len(mine) != 1 or not mine[0].startswith(b"ngscreen-milter: HOSTILE%d" % n):
+                failures.append("log: hostile macros %d" % n)
+                print("FAIL: message HOSTILE%d logged as %r" % (n, mine))
+        if re.search(rb"^ngscreen-milter: FAKE", raw, re.M) or re.search(rb"[\x00-\x08\x0b-\x1f\x7f]", raw):
+            failures.append("log: a forged line or a control byte")
+            print("FAIL: a forged line or a control byte in the log:\n%r" % raw)
+        try:
+            raw.decode("utf-8")
+        except UnicodeDecodeError as e:
+            failures.append("log: not UTF-8")
+            print("FAIL: the log is not UTF-8: %s" % e)
         for m in (plain, limited):
             for line in m.log().splitlines():
                 if "ABORTED1" in line or "DROPPED1" in line:

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "milter/log_line.h"
 #include "platform/file_load.h"
 
 namespace ngscreen::milter {
@@ -26,13 +27,27 @@ std::shared_ptr<const ng_list> list_holder::current() const {
     return list_;
 }
 
-list_holder::refresh_result list_holder::refresh(bool force) {
+list_holder::refresh_result list_holder::refresh(bool force, clock::time_point clock_now) {
     const std::optional<file_stamp> now = stamp_now();
     const bool have_list = current() != nullptr;
     if (!force && have_list) {
-        if (now && stamp_ && *now == *stamp_) return {};
+        if (now && stamp_ && *now == *stamp_) {
+            pending_.reset();
+            return {};
+        }
         if (!now && !stamp_) return {};  // still missing, already said
+        // A changed file is read once it has stayed unchanged for the
+        // settle time; each new change starts the wait again.
+        if (now) {
+            if (!pending_ || !(*pending_ == *now)) {
+                pending_ = now;
+                pending_since_ = clock_now;
+                return {};
+            }
+            if (clock_now - pending_since_ < settle_time) return {};
+        }
     }
+    pending_.reset();
     int error = errno;
     std::optional<std::vector<byte>> text;
     if (now) {
@@ -45,7 +60,7 @@ list_holder::refresh_result list_holder::refresh(bool force) {
         stamp_ = now;
         stamp_failed_ = true;
         if (repeat) return {};
-        std::string message = "cannot read the list " + path_ + ": " + std::strerror(error);
+        std::string message = "cannot read the list " + log_value(path_) + ": " + std::strerror(error);
         if (have_list) message += "; keeping the list in use";
         return {false, message};
     }
@@ -57,7 +72,7 @@ list_holder::refresh_result list_holder::refresh(bool force) {
     }
     stamp_ = now;
     stamp_failed_ = false;
-    return {true, "list " + path_ + " loaded: " + std::to_string(words) + " words"};
+    return {true, "list " + log_value(path_) + " loaded: " + std::to_string(words) + " words"};
 }
 
 }  // namespace ngscreen::milter

@@ -7,9 +7,13 @@
 //   the last message screened with it is done.
 // Reload: `refresh()` looks at the file's identity and times (device,
 //   inode, size, modification and change times) and rereads it when any of
-//   them moved; `refresh(true)` rereads it whatever they say (SIGHUP). A
-//   file that cannot be read (gone, unreadable, a folder) keeps the list in
-//   use; the refresh says so once, and not again until the file changes.
+//   them moved and then stayed as they are for `settle_time` by the clock
+//   passed in: a list being written in place is read once its writer has
+//   stopped, never half-written (a word cut short would match far more
+//   than the word). `refresh(true)` rereads it at once whatever they say
+//   (SIGHUP), as does the first refresh. A file that cannot be read (gone,
+//   unreadable, a folder) keeps the list in use; the refresh says so once,
+//   and not again until the file changes.
 // Threads: `current()` from any thread; `refresh()` from one thread only.
 // Cost: a refresh that finds nothing changed is one stat(); a reload reads
 //   and compiles the whole list, outside the lock that `current()` takes.
@@ -17,6 +21,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -37,7 +42,11 @@ public:
         bool reloaded = false;
         std::string message;  // for the log; empty when there is nothing to say
     };
-    refresh_result refresh(bool force = false);
+    using clock = std::chrono::steady_clock;
+    static constexpr clock::duration settle_time = std::chrono::seconds(1);
+    refresh_result refresh(bool force = false) { return refresh(force, clock::now()); }
+    // `now` is the caller's clock, so that tests can move it as they like.
+    refresh_result refresh(bool force, clock::time_point now);
 
 private:
     struct file_stamp {
@@ -54,6 +63,8 @@ private:
     std::shared_ptr<const ng_list> list_;
     std::optional<file_stamp> stamp_;  // of the file last read, or last found unreadable
     bool stamp_failed_ = false;        // the last attempt failed
+    std::optional<file_stamp> pending_;  // a change seen and not yet read
+    clock::time_point pending_since_{};
 };
 
 }  // namespace ngscreen::milter

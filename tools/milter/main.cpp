@@ -1,6 +1,8 @@
 // main.cpp — ngscreen-milter's entry: options, the list, the socket, then
 // libmilter's loop on a thread of its own while this thread watches the
-// list (once a second, and on SIGHUP) and waits for SIGTERM or SIGINT.
+// list (once a second, and on SIGHUP), writes the stats file when one is
+// asked for (every --stats-interval seconds and at exit) and waits for
+// SIGTERM or SIGINT.
 //
 // libmilter stops the whole milter when its own signal thread receives
 // SIGHUP. That thread is started inside smfi_main() with the signals
@@ -14,6 +16,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +30,10 @@
 
 #include "base/cpu_features.h"
 #include "milter/list_holder.h"
+#include "milter/listen_socket.h"
+#include "milter/log_line.h"
 #include "milter/log_sink.h"
+#include "milter/milter_stats.h"
 #include "milter/options.h"
 #include "milter/screening_milter.h"
 #include "platform/lead_byte.h"
@@ -52,6 +58,15 @@ void set_handler(int sig, void (*handler)(int)) {
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
     sigaction(sig, &sa, nullptr);
+}
+
+// A stats file that cannot be written is said once, and again only after
+// it could be written in between.
+void write_stats(const milter_stats& stats, const milter_options& options, const log_sink& log, bool& failing) {
+    if (!options.stats_file) return;
+    const std::optional<std::string> error = stats.write_file(*options.stats_file, options);
+    if (error && !failing) log.write("stats file " + log_value(*options.stats_file) + ": " + *error);
+    failing = error.has_value();
 }
 
 void remove_socket_file(const std::string& spec) {
@@ -84,8 +99,12 @@ int run(int argc, char** argv) {
         return exit_failure;
     }
     log.write(first.message);
+    milter_stats stats;
+    stats.set_list_words(list.current()->words.size());
+    bool stats_failing = false;
+    write_stats(stats, options, log, stats_failing);
 
-    const milter_context context{options, list, log};
+    const milter_context context{options, list, log, stats};
     smfiDesc description = filter_description(context);
     std::string socket = options.socket;
     if (smfi_setconn(socket.data()) != MI_SUCCESS || smfi_settimeout(options.timeout_seconds) != MI_SUCCESS ||
@@ -99,6 +118,7 @@ int run(int argc, char** argv) {
         std::cerr << "ngscreen-milter: cannot listen on " << socket << ": " << std::strerror(errno) << "\n";
         return exit_failure;
     }
+    disable_delay_on_listening_sockets();
 
     signal(SIGPIPE, SIG_IGN);
     set_handler(SIGHUP, on_reload_signal);
@@ -117,7 +137,9 @@ int run(int argc, char** argv) {
         loop_ended = true;
     });
     pthread_sigmask(SIG_UNBLOCK, &control, nullptr);
-    log.write("listening on " + socket);
+    log.write("listening on " + log_value(socket));
+    using clock = std::chrono::steady_clock;
+    auto stats_due = clock::now() + std::chrono::seconds(options.stats_interval);
 
     // Sleeps are cut short by a signal; the list is looked at once a second.
     while (!stop_asked && !loop_ended) {
@@ -129,9 +151,25 @@ int run(int argc, char** argv) {
         try {
             const list_holder::refresh_result r = list.refresh(forced);
             if (!r.message.empty()) log.write(r.message);
+            if (r.reloaded) stats.set_list_words(list.current()->words.size());
+            if (r.reloaded || !r.message.empty()) stats.count_reload(r.reloaded);
         } catch (const std::bad_alloc&) {
-            log.write("cannot reload the list " + list.path() + ": out of memory; keeping the list in use");
+            log.write("cannot reload the list " + log_value(list.path()) + ": out of memory; keeping the list in use");
+            stats.count_reload(false);
         }
+        if (options.stats_file && clock::now() >= stats_due) {
+            stats_due = clock::now() + std::chrono::seconds(options.stats_interval);
+            try {
+                write_stats(stats, options, log, stats_failing);
+            } catch (const std::bad_alloc&) {
+                log.write("cannot write the stats file: out of memory");
+            }
+        }
+    }
+    try {
+        write_stats(stats, options, log, stats_failing);
+    } catch (const std::bad_alloc&) {
+        log.write("cannot write the stats file: out of memory");
     }
     if (loop_ended) {
         loop.join();

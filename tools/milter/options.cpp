@@ -90,7 +90,8 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
             if (name != "--socket" && name != "--list" && name != "--on-ng-word" && name != "--on-no-japanese" &&
                 name != "--on-too-large" && name != "--ng-word-reply" && name != "--no-japanese-reply" &&
                 name != "--too-large-reply" && name != "--tag-header" && name != "--skip-network" &&
-                name != "--max-size" && name != "--timeout")
+                name != "--max-size" && name != "--timeout" && name != "--stats-file" &&
+                name != "--stats-interval")
                 return usage_error{"unknown option '" + std::string(arg) + "'"};
             if (i + 1 >= argc || argv[i + 1] == nullptr) return usage_error{std::string(name) + " needs a value"};
             value = argv[++i];
@@ -132,6 +133,14 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
             const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
             if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < 1) return bad("a number of seconds above 0");
             o.timeout_seconds = n;
+        } else if (name == "--stats-file") {
+            if (v.empty()) return bad("a path");
+            o.stats_file = v;
+        } else if (name == "--stats-interval") {
+            int n = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < 1) return bad("a number of seconds above 0");
+            o.stats_interval = n;
         } else {
             return usage_error{"unknown option '" + std::string(name) + "'"};
         }
@@ -171,6 +180,10 @@ Options:
                            charset to CP932, every MIME structure
   --max-size BYTES         largest message screened (10240000; K, M, G)
   --timeout SECONDS        drop a server that stays silent this long (7210)
+  --stats-file PATH        write counters there in the Prometheus text format
+                           (for the node exporter's textfile collector)
+  --stats-interval SECONDS how often to write the stats file (60); it is
+                           written at exit too
   --syslog                 log to syslog (facility mail), not standard error
   -h, --help               this text
   -V, --version            the version

@@ -17,6 +17,10 @@
 //   --full-mime            screen in full-MIME mode, as "ngscreen --full-mime"
 //   --max-size BYTES       plain bytes, or with a K, M or G suffix (1024s)
 //   --timeout SECONDS      how long to wait on a silent server (libmilter's)
+//   --stats-file PATH      counters in the Prometheus text format, written
+//                          atomically (milter_stats.h)
+//   --stats-interval SECONDS  how often the stats file is written (60); it
+//                          is written at exit too
 //   --syslog, -h/--help, -V/--version
 // Checks made here: every value is present and well formed; reply texts are
 //   printable ASCII (a mail server reply cannot carry other bytes) and a
@@ -55,6 +59,8 @@ struct milter_options {
     bool full_mime = false;
     std::size_t max_size = 10240000;  // the mail server's own default limit
     int timeout_seconds = 7210;
+    std::optional<std::string> stats_file;
+    int stats_interval = 60;
     bool syslog = false;
     bool help = false;
     bool version = false;

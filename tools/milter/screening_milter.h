@@ -13,9 +13,22 @@
 //   error      reason=...          cannot screen (no memory, a failed call
 //                                  to the server): a temporary failure,
 //                                  never an accept
+//   Every value in a line is escaped by log_line.h, so no value can end the
+//   line or pose as another field.
+// Forged tags: every incoming field named like --tag-header (in any case)
+//   is left out of the screened bytes and removed from a message that is
+//   kept (accept, tag, quarantine) before the milter adds its own;
+//   "removed=N" at the end of the line counts them. A server that does not
+//   let the milter remove fields gets a temporary failure for such a
+//   message (reason=header-not-removed), never the sender's field.
 // The server's protocol options: the leading space of header values is
 //   asked for when offered, body skipping (to stop reading a message past
 //   --max-size) when offered; HELO, RCPT and unknown commands are declined.
+//   The server is asked not to wait for an answer to connect, MAIL, each
+//   header field and the end of the header (and the body pieces, when it
+//   cannot skip anyway): a message is answered at DATA (accepted there when
+//   it is not to be screened), for its body and at its end. A failure at a
+//   step without an answer is answered at the next step that has one.
 //   Any step the server does not send (no connect, no MAIL) is simply
 //   missing: the message starts with its first header or body piece.
 // Threads: libmilter runs each connection on a thread of its own; the
@@ -26,6 +39,7 @@
 
 #include "milter/list_holder.h"
 #include "milter/log_sink.h"
+#include "milter/milter_stats.h"
 #include "milter/options.h"
 
 namespace ngscreen::milter {
@@ -34,6 +48,7 @@ struct milter_context {
     const milter_options& options;
     list_holder& list;
     const log_sink& log;
+    milter_stats& stats;
 };
 
 // The callbacks read `context`, which must outlive smfi_main(). libmilter's
