@@ -19,7 +19,7 @@
 #include "explain/single_report.h"
 #include "explain/part_notes.h"
 #include "explain/word_probe.h"
-#include "list/cp932_text.h"
+#include "screen/cp932_text.h"
 #include "platform/file_load.h"
 #include "platform/lead_byte.h"
 #include "platform/program_path.h"

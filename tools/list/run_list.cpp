@@ -10,7 +10,7 @@
 #include "explain/read_failure.h"
 #include "list/atomic_write.h"
 #include "list/help_text.h"
-#include "list/list_check.h"
+#include "screen/list_check.h"
 #include "list/list_convert.h"
 #include "list/list_status.h"
 #include "list/list_which.h"
