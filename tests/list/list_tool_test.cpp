@@ -3,6 +3,9 @@
 // refused emoji that leaves OUT as it was), show, which, and the statuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "support/test_support.h"
@@ -140,6 +143,45 @@ TEST(ListTool, ConvertKeepsThePermissionsOfTheListItReplaces) {
     EXPECT_EQ(read_file(dir / "NGWORD.txt"), "new\n");
     EXPECT_EQ(fs::status(dir / "NGWORD.txt").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+}  // namespace
+}  // namespace ngscreen::testing
+
+namespace ngscreen::testing {
+namespace {
+
+// An OUT that is a symbolic link (a list kept under /etc, linked beside the
+// filter) is written through: the file it points to gets the new words with
+// its owner and mode, and the link stays a link.
+TEST(ListTool, ConvertWritesThroughASymbolicLink) {
+    temp_dir dir;
+    fs::create_directory(dir / "etc");
+    write_file(dir / "etc" / "NGWORD.txt", "old\n");
+    fs::permissions(dir / "etc" / "NGWORD.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown((dir / "etc" / "NGWORD.txt").c_str(), 65534, 65534), 0);
+    }
+    fs::create_directory(dir / "bin");
+    fs::create_symlink("../etc/NGWORD.txt", dir / "bin" / "NGWORD.txt");
+    write_file(dir / "words.txt", "未承諾広告\n");
+
+    const run_result r = run_list({"convert", "words.txt", "bin/NGWORD.txt"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "bin" / "NGWORD.txt"))) << "the link was replaced";
+    EXPECT_EQ(fs::read_symlink(dir / "bin" / "NGWORD.txt"), fs::path("../etc/NGWORD.txt"));
+    EXPECT_EQ(escaped(read_file(dir / "etc" / "NGWORD.txt")), escaped(cp932("未承諾広告") + "\n"));
+    EXPECT_EQ(fs::status(dir / "etc" / "NGWORD.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    if (root) {
+        struct stat st;
+        ASSERT_EQ(stat((dir / "etc" / "NGWORD.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u) << "the owner is kept";
+        EXPECT_EQ(st.st_gid, 65534u) << "the group is kept";
+    }
+    EXPECT_EQ(files_in(dir / "etc"), (std::vector<std::string>{"NGWORD.txt"})) << "no file left beside it";
+    EXPECT_EQ(files_in(dir / "bin"), (std::vector<std::string>{"NGWORD.txt"}));
 }
 
 }  // namespace
