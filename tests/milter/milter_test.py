@@ -11,7 +11,11 @@ Groups:
            `ngscreen` rejects the delivered file, and the milter screened the
            same bytes the file holds; the real corpus, the samples and
            header forms a server may change (no space after the colon,
-           folded lines, CRLF files, lone CRs, a header-only message)
+           folded lines, CRLF files, lone CRs, a header-only message); the
+           milter in design mode (--design-mode) against plain `ngscreen`
+  corpus-full-mime
+           the same with the milter's default mode against
+           `ngscreen --full-mime`
   load     1,000 messages over 20 concurrent sessions: each ends exactly
            once, none lost, the milter's memory flat; prints the rate and
            the peak memory
@@ -303,11 +307,11 @@ def group_actions(args, c, cleanup):
     pf.wait_idle()
 
 
-def group_corpus(args, c, cleanup, mode=()):
+def group_corpus(args, c, cleanup, milter_mode, filter_mode):
     """Every message through Postfix in tag mode; the tag on each delivered
-    file equals the filter's verdict on it, in the mode given (none, or
-    --full-mime for both)."""
-    s = Setup(args, cleanup, ["--on-ng-word", "tag", "--on-no-japanese", "tag"] + list(mode), mode)
+    file equals the filter's verdict on it, the milter and the filter each
+    given the options that choose the same mode."""
+    s = Setup(args, cleanup, ["--on-ng-word", "tag", "--on-no-japanese", "tag"] + list(milter_mode), filter_mode)
     pf, milter = s.postfix, s.milter
     sent = []
     for folder in ("tests/corpus/real", "examples", "tests/fixtures/messages"):
@@ -527,8 +531,8 @@ def group_faults(args, c, cleanup):
 
 GROUPS = {
     "actions": group_actions,
-    "corpus": group_corpus,
-    "corpus-full-mime": lambda args, c, cleanup: group_corpus(args, c, cleanup, ["--full-mime"]),
+    "corpus": lambda args, c, cleanup: group_corpus(args, c, cleanup, ["--design-mode"], []),
+    "corpus-full-mime": lambda args, c, cleanup: group_corpus(args, c, cleanup, [], ["--full-mime"]),
     "load": group_load,
     "faults": group_faults,
 }

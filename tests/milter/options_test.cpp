@@ -24,7 +24,28 @@ TEST(MilterOptions, Defaults) {
     EXPECT_EQ(o.max_size, 10240000u);
     EXPECT_FALSE(o.list_path.has_value());
     EXPECT_FALSE(o.screen_authenticated);
-    EXPECT_FALSE(o.full_mime);
+    EXPECT_TRUE(o.full_mime) << "today's mail is screened unless --design-mode is given";
+}
+
+// Full-MIME mode is the default; --design-mode chooses the plain filter's,
+// and --full-mime stays accepted so that older command lines keep working.
+TEST(MilterOptions, Mode) {
+    const struct {
+        std::vector<const char*> args;
+        bool full_mime;
+    } rows[] = {
+        {{}, true},
+        {{"--full-mime"}, true},
+        {{"--design-mode"}, false},
+        {{"--full-mime", "--design-mode"}, false},  // the last one given counts
+        {{"--design-mode", "--full-mime"}, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.args.empty() ? "none" : r.args[0]);
+        const auto parsed = parse(r.args);
+        ASSERT_TRUE(std::holds_alternative<milter_options>(parsed));
+        EXPECT_EQ(std::get<milter_options>(parsed).full_mime, r.full_mime);
+    }
 }
 
 TEST(MilterOptions, Values) {

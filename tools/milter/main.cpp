@@ -116,7 +116,8 @@ int run(int argc, char** argv) {
         loop_ended = true;
     });
     pthread_sigmask(SIG_UNBLOCK, &control, nullptr);
-    log.write("listening on " + socket);
+    log.write("listening on " + socket + ", " +
+              (options.full_mime ? "full-MIME mode" : "design mode (ISO-2022-JP only)"));
 
     // Sleeps are cut short by a signal; the list is looked at once a second.
     while (!stop_asked && !loop_ended) {

@@ -80,6 +80,10 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
             o.full_mime = true;
             continue;
         }
+        if (arg == "--design-mode") {
+            o.full_mime = false;
+            continue;
+        }
         if (arg.substr(0, 2) != "--") return usage_error{"unexpected argument '" + std::string(arg) + "'"};
         const std::size_t eq = arg.find('=');
         const std::string_view name = arg.substr(0, eq);
@@ -142,10 +146,12 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
 std::string help_text() {
     return R"(Usage: ngscreen-milter [OPTION]...
 Screens mail at the mail server, during SMTP, with the ngscreen filter's own
-core: a message with an NG word, or with no Japanese text, gets the action
-set for that reason. Speaks the milter protocol; runs in the foreground.
+core, in full-MIME mode (mail in UTF-8, Shift_JIS, EUC-JP or ISO-2022-JP):
+a message with an NG word, or with no Japanese text, gets the action set
+for that reason. Speaks the milter protocol; runs in the foreground.
 
-  ngscreen-milter --socket inet:8898@127.0.0.1 --list /etc/ngscreen/NGWORD.txt
+  ngscreen-milter --socket inet:8898@127.0.0.1 \
+      --list /usr/local/libexec/ngscreen/NGWORD.txt
 
 Options:
   --socket SPEC            where to listen: unix:/path, inet:PORT@HOST or
@@ -167,8 +173,12 @@ Options:
   --skip-network CIDR      do not screen mail from these clients; repeatable,
                            IPv4 or IPv6 (10.0.0.0/8, 2001:db8::/32, ::1)
   --screen-authenticated   screen mail from authenticated senders too
-  --full-mime              screen as 'ngscreen --full-mime' does: every
-                           charset to CP932, every MIME structure
+  --design-mode            screen as plain 'ngscreen' does: ISO-2022-JP
+                           text only; mail in any other charset counts as
+                           having no Japanese text
+  --full-mime              screen as 'ngscreen --full-mime' does (the
+                           default): every charset to CP932, every MIME
+                           structure
   --max-size BYTES         largest message screened (10240000; K, M, G)
   --timeout SECONDS        drop a server that stays silent this long (7210)
   --syslog                 log to syslog (facility mail), not standard error

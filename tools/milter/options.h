@@ -14,7 +14,9 @@
 //   --tag-header NAME      the field the tag action adds (X-NGScreen)
 //   --skip-network CIDR    repeatable; IPv4 or IPv6, a bare address is a host
 //   --screen-authenticated screen authenticated senders too
-//   --full-mime            screen in full-MIME mode, as "ngscreen --full-mime"
+//   --design-mode          screen as plain "ngscreen" does: ISO-2022-JP only
+//   --full-mime            full-MIME mode, as "ngscreen --full-mime": the
+//                          default; accepted so that older command lines work
 //   --max-size BYTES       plain bytes, or with a K, M or G suffix (1024s)
 //   --timeout SECONDS      how long to wait on a silent server (libmilter's)
 //   --syslog, -h/--help, -V/--version
@@ -52,7 +54,10 @@ struct milter_options {
     std::string tag_header = "X-NGScreen";
     std::vector<client_network> skip_networks;
     bool screen_authenticated = false;
-    bool full_mime = false;
+    // Full-MIME mode unless --design-mode: mail as it arrives today is in
+    // UTF-8 as often as in ISO-2022-JP, and design mode would refuse all of
+    // it as having no Japanese text whatever it says.
+    bool full_mime = true;
     std::size_t max_size = 10240000;  // the mail server's own default limit
     int timeout_seconds = 7210;
     bool syslog = false;
