@@ -509,7 +509,7 @@ def group_faults(args, c, cleanup):
     time.sleep(1.5)
     c.equal(milter.log().count("keeping the list in use"), 1, "the failure said once, not every second")
     os.chmod(s.list_path, 0o644)
-    s.write_list(["出会い系"])
+    s.write_list(["出会い系", "未承諾広告"])  # half of the words: a change the milter takes
     wait_for(lambda: milter.log().count(" loaded: ") > before + 1, 10, "the list readable again")
     c.equal(s.send(message(5002, "会議", NEW_WORD))[0], 250, "the new list in use")
     os.unlink(s.list_path)

@@ -7,9 +7,13 @@
 //   the last message screened with it is done.
 // Reload: `refresh()` looks at the file's identity and times (device,
 //   inode, size, modification and change times) and rereads it when any of
-//   them moved; `refresh(true)` rereads it whatever they say (SIGHUP). A
-//   file that cannot be read (gone, unreadable, a folder) keeps the list in
-//   use; the refresh says so once, and not again until the file changes.
+//   them moved; `refresh(list_trigger::explicit_reload)` rereads it whatever
+//   they say (SIGHUP). A file that cannot be read (gone, unreadable, a
+//   folder) keeps the list in use; the refresh says so once, and not again
+//   until the file changes. Every list read passes list_gate.h first: at
+//   start a list it holds back is no list, on a change of the file the list
+//   in use stays (said again at every further change), on SIGHUP it is
+//   taken and its findings are logged.
 // Threads: `current()` from any thread; `refresh()` from one thread only.
 // Cost: a refresh that finds nothing changed is one stat(); a reload reads
 //   and compiles the whole list, outside the lock that `current()` takes.
@@ -21,7 +25,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "milter/list_gate.h"
 #include "screen/ng_words.h"
 
 namespace ngscreen::milter {
@@ -36,8 +42,9 @@ public:
     struct refresh_result {
         bool reloaded = false;
         std::string message;  // for the log; empty when there is nothing to say
+        std::vector<std::string> findings;  // lines to log before `message`
     };
-    refresh_result refresh(bool force = false);
+    refresh_result refresh(list_trigger trigger = list_trigger::automatic);
 
 private:
     struct file_stamp {

@@ -58,6 +58,11 @@ void remove_socket_file(const std::string& spec) {
         if (spec.rfind(prefix, 0) == 0) unlink(spec.c_str() + std::strlen(prefix));
 }
 
+void write_refresh(const log_sink& log, const list_holder::refresh_result& r) {
+    for (const std::string& line : r.findings) log.write(line);
+    if (!r.message.empty()) log.write(r.message);
+}
+
 int run(int argc, char** argv) {
     const auto parsed = parse_options(argc, argv);
     if (const auto* e = std::get_if<usage_error>(&parsed)) {
@@ -77,7 +82,7 @@ int run(int argc, char** argv) {
     const log_sink log(options.syslog);
     list_holder list(options.list_path ? *options.list_path
                                        : ngscreen::ng_list_path(argv[0] ? argv[0] : "", ngscreen::is_system_lead_byte));
-    const list_holder::refresh_result first = list.refresh(true);
+    const list_holder::refresh_result first = list.refresh(list_trigger::start);
     if (!first.reloaded) {
         std::cerr << "ngscreen-milter: " << first.message << "\n";
         return exit_failure;
@@ -127,8 +132,7 @@ int run(int argc, char** argv) {
         reload_asked = 0;
         if (stop_asked) break;
         try {
-            const list_holder::refresh_result r = list.refresh(forced);
-            if (!r.message.empty()) log.write(r.message);
+            write_refresh(log, list.refresh(forced ? list_trigger::explicit_reload : list_trigger::automatic));
         } catch (const std::bad_alloc&) {
             log.write("cannot reload the list " + list.path() + ": out of memory; keeping the list in use");
         }

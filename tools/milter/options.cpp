@@ -148,7 +148,10 @@ std::string help_text() {
 Screens mail at the mail server, during SMTP, with the ngscreen filter's own
 core, in full-MIME mode (mail in UTF-8, Shift_JIS, EUC-JP or ISO-2022-JP):
 a message with an NG word, or with no Japanese text, gets the action set
-for that reason. Speaks the milter protocol; runs in the foreground.
+for that reason. Speaks the milter protocol; runs in the foreground. A list
+that would match every message or miss words of its own is not used: the
+milter does not start with it, and keeps the list in use when the file
+changes to such a list (SIGHUP takes it anyway).
 
   ngscreen-milter --socket inet:8898@127.0.0.1 \
       --list /usr/local/libexec/ngscreen/NGWORD.txt
@@ -185,8 +188,8 @@ Options:
   -h, --help               this text
   -V, --version            the version
 
-Exit status: 0 after SIGTERM or SIGINT; 1 when the list cannot be read at
-start or the socket cannot be opened; 2 for a usage error.
+Exit status: 0 after SIGTERM or SIGINT; 1 when the list cannot be read or
+is not used at start, or the socket cannot be opened; 2 for a usage error.
 )";
 }
 
