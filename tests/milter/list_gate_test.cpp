@@ -1,8 +1,20 @@
 // list_gate_test.cpp — tools/milter/list_gate: which lists the milter takes
-// at start, when the file changes and on SIGHUP, and what it logs.
+// at start, when the file changes and on SIGHUP, and what it logs; and
+// tools/milter/milter_socket: a live Unix socket is never taken over, a
+// stale one is, and an inet socket without a host is said to listen on
+// every interface.
 #include "milter/list_gate.h"
+#include "milter/milter_socket.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace ngscreen::milter {
 namespace {
@@ -68,6 +80,46 @@ TEST(ListGate, WhichListsGoLive) {
             if (at != std::string::npos) from = at;
         }
     }
+}
+
+TEST(MilterSocket, EveryInterfaceIsSaid) {
+    EXPECT_NE(listening_note("inet:8898").find("every IPv4 interface"), std::string::npos);
+    EXPECT_NE(listening_note("inet:8898@0.0.0.0").find("every IPv4 interface"), std::string::npos);
+    EXPECT_NE(listening_note("inet6:8898").find("every IPv6 interface"), std::string::npos);
+    EXPECT_EQ(listening_note("inet:8898@127.0.0.1"), "");
+    EXPECT_EQ(listening_note("inet6:8898@::1"), "");
+    EXPECT_EQ(listening_note("unix:/run/m.sock"), "");
+}
+
+TEST(MilterSocket, LiveSocketIsNeverTakenOverStaleOneIs) {
+    char folder_template[] = "/tmp/ngscreen-socket.XXXXXX";
+    ASSERT_NE(mkdtemp(folder_template), nullptr);
+    const std::filesystem::path folder(folder_template);
+    const std::string path = (folder / "milter.sock").string();
+    const std::string spec = "unix:" + path;
+
+    EXPECT_EQ(claim_unix_socket(spec), "") << "no file there";
+
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(fd, 1), 0);
+    EXPECT_NE(claim_unix_socket(spec).find("another milter answers on " + path), std::string::npos);
+    EXPECT_NE(claim_unix_socket("local:" + path), "");
+    close(fd);  // the file stays: a milter that was killed
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(claim_unix_socket(spec), "") << "a stale socket is replaced";
+
+    std::filesystem::remove(path);
+    std::ofstream(path) << "not a socket\n";
+    EXPECT_NE(claim_unix_socket(spec).find("is not a socket"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(path)) << "left alone";
+
+    EXPECT_EQ(claim_unix_socket("inet:8898@127.0.0.1"), "");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 
 #include "milter/list_holder.h"
 #include "milter/log_sink.h"
+#include "milter/milter_socket.h"
 #include "milter/options.h"
 #include "milter/screening_milter.h"
 #include "platform/lead_byte.h"
@@ -54,8 +55,7 @@ void set_handler(int sig, void (*handler)(int)) {
 }
 
 void remove_socket_file(const std::string& spec) {
-    for (const char* prefix : {"unix:", "local:"})
-        if (spec.rfind(prefix, 0) == 0) unlink(spec.c_str() + std::strlen(prefix));
+    if (const std::optional<std::string> path = unix_socket_path(spec)) unlink(path->c_str());
 }
 
 void write_refresh(const log_sink& log, const list_holder::refresh_result& r) {
@@ -79,6 +79,12 @@ int run(int argc, char** argv) {
         return exit_ok;
     }
 
+    // A Unix socket file that a running milter answers on is never taken
+    // over (both would run, one unreachable): said first, as the one line.
+    if (const std::string claimed = claim_unix_socket(options.socket); !claimed.empty()) {
+        std::cerr << "ngscreen-milter: cannot listen on " << options.socket << ": " << claimed << "\n";
+        return exit_failure;
+    }
     const log_sink log(options.syslog);
     list_holder list(options.list_path ? *options.list_path
                                        : ngscreen::ng_list_path(argv[0] ? argv[0] : "", ngscreen::is_system_lead_byte));
@@ -98,9 +104,15 @@ int run(int argc, char** argv) {
         return exit_failure;
     }
     // Open the socket now, so that a socket that cannot be had is a clear
-    // error at start; a stale Unix socket file is removed first.
+    // error at start; a stale Unix socket file is replaced (see above).
     if (smfi_opensocket(true) != MI_SUCCESS) {
         std::cerr << "ngscreen-milter: cannot listen on " << socket << ": " << std::strerror(errno) << "\n";
+        return exit_failure;
+    }
+    if (const std::string access = set_socket_access(socket, options.socket_group, options.socket_mode);
+        !access.empty()) {
+        remove_socket_file(socket);
+        std::cerr << "ngscreen-milter: " << access << "\n";
         return exit_failure;
     }
 
@@ -121,7 +133,7 @@ int run(int argc, char** argv) {
         loop_ended = true;
     });
     pthread_sigmask(SIG_UNBLOCK, &control, nullptr);
-    log.write("listening on " + socket + ", " +
+    log.write("listening on " + socket + listening_note(socket) + ", " +
               (options.full_mime ? "full-MIME mode" : "design mode (ISO-2022-JP only)"));
 
     // Sleeps are cut short by a signal; the list is looked at once a second.

@@ -94,7 +94,7 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
             if (name != "--socket" && name != "--list" && name != "--on-ng-word" && name != "--on-no-japanese" &&
                 name != "--on-too-large" && name != "--ng-word-reply" && name != "--no-japanese-reply" &&
                 name != "--too-large-reply" && name != "--tag-header" && name != "--skip-network" &&
-                name != "--max-size" && name != "--timeout")
+                name != "--max-size" && name != "--timeout" && name != "--socket-group" && name != "--socket-mode")
                 return usage_error{"unknown option '" + std::string(arg) + "'"};
             if (i + 1 >= argc || argv[i + 1] == nullptr) return usage_error{std::string(name) + " needs a value"};
             value = argv[++i];
@@ -136,10 +136,21 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
             const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
             if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < 1) return bad("a number of seconds above 0");
             o.timeout_seconds = n;
+        } else if (name == "--socket-group") {
+            if (v.empty() || !printable_ascii(v) || v.find(' ') != std::string::npos) return bad("a group name or number");
+            o.socket_group = v;
+        } else if (name == "--socket-mode") {
+            unsigned mode = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), mode, 8);
+            if (v.empty() || ec != std::errc() || end != v.data() + v.size() || mode > 0777)
+                return bad("an octal mode from 0 to 0777, such as 0660");
+            o.socket_mode = static_cast<mode_t>(mode);
         } else {
             return usage_error{"unknown option '" + std::string(name) + "'"};
         }
     }
+    if ((o.socket_group || o.socket_mode) && o.socket.rfind("unix:", 0) != 0 && o.socket.rfind("local:", 0) != 0)
+        return usage_error{"--socket-group and --socket-mode apply to a Unix socket only (--socket unix:/path)"};
     return o;
 }
 
@@ -158,7 +169,11 @@ changes to such a list (SIGHUP takes it anyway).
 
 Options:
   --socket SPEC            where to listen: unix:/path, inet:PORT@HOST or
-                           inet6:PORT@HOST (default inet:8898@127.0.0.1)
+                           inet6:PORT@HOST (default inet:8898@127.0.0.1);
+                           a Unix socket another milter answers on is never
+                           taken over
+  --socket-group GROUP     group of the Unix socket (the mail server's)
+  --socket-mode MODE       mode of the Unix socket, octal (0660)
   --list PATH              the NG-word list, Shift_JIS (default: NGWORD.txt
                            beside the program); reread when it changes and on
                            SIGHUP

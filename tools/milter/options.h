@@ -17,6 +17,9 @@
 //   --design-mode          screen as plain "ngscreen" does: ISO-2022-JP only
 //   --full-mime            full-MIME mode, as "ngscreen --full-mime": the
 //                          default; accepted so that older command lines work
+//   --socket-group GROUP, --socket-mode MODE
+//                          a Unix socket's group (name or number) and mode
+//                          (octal, 0 to 0777); only with a unix: socket
 //   --max-size BYTES       plain bytes, or with a K, M or G suffix (1024s)
 //   --timeout SECONDS      how long to wait on a silent server (libmilter's)
 //   --syslog, -h/--help, -V/--version
@@ -27,6 +30,8 @@
 #pragma once
 
 #include <cstddef>
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +63,8 @@ struct milter_options {
     // UTF-8 as often as in ISO-2022-JP, and design mode would refuse all of
     // it as having no Japanese text whatever it says.
     bool full_mime = true;
+    std::optional<std::string> socket_group;
+    std::optional<mode_t> socket_mode;
     std::size_t max_size = 10240000;  // the mail server's own default limit
     int timeout_seconds = 7210;
     bool syslog = false;
