@@ -695,6 +695,9 @@ def group_documented(args, c, cleanup):
     if not c.check(option_value(recipe, "--socket") or "", "the unit shows a Unix-socket recipe"):
         return
     documented_socket = option_value(recipe, "--socket")[len("unix:"):]
+    for where, other in lines:
+        if (option_value(other, "--socket") or "").startswith("unix:"):
+            c.equal(other[1:], recipe[1:], "the Unix-socket recipe is the unit's: " + where)
     unix_work = os.path.join(work, "unix")
     os.mkdir(unix_work)
     spool = os.path.join(unix_work, "spool")

@@ -33,7 +33,7 @@ long write_some(int fd, const byte* data, std::size_t n) { return _write(fd, dat
 int flush_to_disk(int fd) { return _commit(fd); }
 int close_file(int fd) { return _close(fd); }
 void keep_owner_and_mode(int, const fs::path&) {}
-void flush_folder(const fs::path&) {}  // MOVEFILE_WRITE_THROUGH above
+void flush_folder(const fs::path&) {}  // rename_over asks MoveFileExW to write through
 bool rename_over(const fs::path& from, const fs::path& to) {
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
     errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;  // for the message, as elsewhere
