@@ -178,6 +178,7 @@ TEST(ExplainParts, BatchSubjectsAndEveryWordCounted) {
               "  reject  no-japanese  0  no NG word, no ISO-2022-JP text converted\n"
               "  error   unreadable   0  the file could not be read\n"
               "list: NGWORD.txt (4 words)\n"
+              "mode: design (ISO-2022-JP only; --full-mime for mail in any charset)\n"
               "NG words that matched, with the messages holding each:\n"
               "  2  line 2 \"特売\" (93 C1 94 84)\n"
               "  1  line 1 \"未承諾広告\" (96 A2 8F B3 91 F8 8D 4C 8D 90)\n"

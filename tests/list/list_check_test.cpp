@@ -1,10 +1,10 @@
-// Tests tools/list/list_check.cpp: one row per mistake a list can hold, each
+// Tests src/screen/list_check.cpp: one row per mistake a list can hold, each
 // run through the check, with every finding named by line and kind; clean
 // lists give none; the words are shown in UTF-8 and the CP932 bytes a word
 // in the wrong encoding should have had are given.
 #include <gtest/gtest.h>
 
-#include "list/list_check.h"
+#include "screen/list_check.h"
 #include "support/test_support.h"
 
 namespace ngscreen::list {
@@ -63,6 +63,11 @@ TEST(ListCheck, EachMistakeIsNamed) {
         {"empty first line", "\n" + ad + "\n", {"1 list-end", "2 unused"}},
         {"zero byte in a word", ad + "\nab\0cd\n"s + sale + "\n", {"2 zero-byte", "3 unused"}},
         {"zero byte in the last line, no line end", ad + "\nab\0"s, {"2 zero-byte"}},
+        // no word at all
+        {"empty file", "", {"1 empty"}},
+        {"only a line end", "\n", {"1 empty"}},
+        {"only a byte-order mark", "\xEF\xBB\xBF", {"1 byte-order-mark"}},
+        {"zero byte first", "\0abc\n"s, {"1 zero-byte"}},
         // words that match too much or too little
         {"duplicate word", ad + "\n" + sale + "\n" + ad + "\n", {"3 duplicate"}},
         {"longer word holding an earlier one", sale + "\n" + sale + cp932("品") + "\n", {"2 redundant"}},
@@ -83,7 +88,6 @@ TEST(ListCheck, EachMistakeIsNamed) {
 
 TEST(ListCheck, CleanListsHaveNoFinding) {
     const std::string clean[] = {
-        "",                                                       // no word at all
         cp932("未承諾広告") + "\n" + cp932("出会い") + "\n",
         cp932("未承諾広告") + "\r\n" + cp932("①限定") + "\r\n",  // CRLF, NEC special
         cp932("ｱﾀﾞﾙﾄ") + "\n" + cp932("ｶﾞｰﾙ") + "\n",              // half-width katakana, one even-length
@@ -121,6 +125,46 @@ TEST(ListCheck, WordsShownInUtf8WithTheBytesTheyShouldHave) {
         ASSERT_FALSE(report.findings.empty());
         EXPECT_EQ(report.findings.front().word, r.word);
         EXPECT_NE(report.findings.front().detail.find(r.in_detail), std::string::npos) << report.findings.front().detail;
+    }
+}
+
+// The findings that keep a list from going live (convert refuses it, the
+// milter keeps the list in use): a word that matches every message, or
+// words that never match. The others leave the rest of the list working.
+TEST(ListCheck, FindingsThatKeepAListFromGoingLive) {
+    using namespace std::string_literals;
+    const std::string ad = cp932("未承諾広告");
+    struct gate_row {
+        const char* name;
+        std::string list;
+        bool blocks;
+    } rows[] = {
+        // match every message
+        {"a line of one space", ad + "\n \n", true},
+        {"an ideographic space alone", ad + "\n\x81\x40\n", true},
+        {"a field name", ad + "\nTo\n", true},
+        {"the charset's name", "ISO-2022-JP\n", true},
+        // never match
+        {"a UTF-8 word", "未承諾広告\n", true},
+        {"an EUC-JP word", euc("広告") + "\n", true},
+        {"a byte-order mark", "\xEF\xBB\xBF" + ad + "\n", true},
+        {"a UTF-16 list", "\xFF\xFE" "a\0\n\0"s, true},
+        {"an empty list", "", true},
+        {"an empty line with words below it", ad + "\n\nviagra\n", true},
+        {"a zero byte with words below it", ad + "\nab\0\nviagra\n"s, true},
+        // worth fixing, but the list still screens as meant
+        {"clean", ad + "\nviagra\n", false},
+        {"trailing space", ad + " \nviagra\n", false},
+        {"duplicate", ad + "\n" + ad + "\n", false},
+        {"redundant", ad + "\n" + ad + "X\n", false},
+        {"short word", ad + "\nZq\n", false},
+        {"bytes that are no CP932", "\x85xyz\n", false},
+        {"empty lines at the end", ad + "\n\n\n", false},
+    };
+    for (const gate_row& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.list));
+        const list_report report = check_list(bytes_of(r.list));
+        EXPECT_EQ(!blocking_findings(report).empty(), r.blocks) << joined(named(report));
     }
 }
 

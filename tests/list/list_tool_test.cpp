@@ -3,6 +3,9 @@
 // refused emoji that leaves OUT as it was), show, which, and the statuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "support/test_support.h"
@@ -63,7 +66,7 @@ TEST(ListTool, Statuses) {
         {"no command", {}, 2, "", "a command is needed"},
         {"unknown command", {"fix"}, 2, "", "unknown command 'fix'"},
         {"unknown option", {"check", "-x"}, 2, "", "unknown option '-x'"},
-        {"convert with one file", {"convert", "words.txt"}, 2, "", "usage: ngscreen-list convert IN OUT"},
+        {"convert with one file", {"convert", "words.txt"}, 2, "", "usage: ngscreen-list convert [--force] IN OUT"},
         {"which without a path", {"which"}, 2, "", "usage: ngscreen-list which PROGRAM-PATH"},
         {"help", {"--help"}, 0, "Usage:  ngscreen-list check [LIST]", ""},
         {"show numbers the words", {"show", "clean.txt"}, 0, "     1  \"未承諾広告\"\n     2  \"出会い\"\n", ""},
@@ -140,6 +143,89 @@ TEST(ListTool, ConvertKeepsThePermissionsOfTheListItReplaces) {
     EXPECT_EQ(read_file(dir / "NGWORD.txt"), "new\n");
     EXPECT_EQ(fs::status(dir / "NGWORD.txt").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+}  // namespace
+}  // namespace ngscreen::testing
+
+namespace ngscreen::testing {
+namespace {
+
+// convert runs the list check on the new list before it replaces OUT: a list
+// that would match every message or miss words of its own leaves OUT as it
+// was (status 2, the findings on standard error, by IN's lines), unless
+// --force is given.
+TEST(ListTool, ConvertRefusesAListThatWouldMatchEveryMessageOrNeverMatch) {
+    struct row {
+        const char* name;
+        std::string words;  // UTF-8, as the administrator types them
+        std::string finding;
+    } rows[] = {
+        {"a line of one space", "未承諾広告\n \nviagra\n", "words.txt:2: only-space: \" \""},
+        {"a field name", "未承諾広告\n\nTo\n", "words.txt:3: header-word: \"To\""},
+        {"an ideographic space", "\u3000\n", "words.txt:1: only-space: \"\\u3000\""},
+        {"an empty file", "", "words.txt:1: empty: \"\""},
+        {"only empty lines", "\n\r\n\n", "words.txt:1: empty: \"\""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        temp_dir dir;
+        const std::string old_list = cp932("以前のリスト") + "\n";
+        write_file(dir / "NGWORD.txt", old_list);
+        write_file(dir / "words.txt", r.words);
+        const run_result refused = run_list({"convert", "words.txt", "NGWORD.txt"}, dir.path());
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_NE(refused.err.find(r.finding), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("ngscreen-list: 'NGWORD.txt' left as it was"), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+        EXPECT_EQ(read_file(dir / "NGWORD.txt"), old_list);
+        EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"NGWORD.txt", "words.txt"}));
+
+        const run_result forced = run_list({"convert", "--force", "words.txt", "NGWORD.txt"}, dir.path());
+        EXPECT_EQ(forced.status, 0) << forced.err;
+        EXPECT_NE(read_file(dir / "NGWORD.txt"), old_list) << "--force writes the list anyway";
+    }
+    // Findings that leave the rest of the list working do not stop it.
+    temp_dir dir;
+    write_file(dir / "words.txt", "未承諾広告\n未承諾広告\nZq\n");
+    const run_result written = run_list({"convert", "words.txt", "NGWORD.txt"}, dir.path());
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_NE(written.out.find("NGWORD.txt:2: duplicate"), std::string::npos) << written.out;
+    EXPECT_NE(written.out.find("NGWORD.txt:3: short-word"), std::string::npos) << written.out;
+}
+
+// An OUT that is a symbolic link (a list kept under /etc, linked beside the
+// filter) is written through: the file it points to gets the new words with
+// its owner and mode, and the link stays a link.
+TEST(ListTool, ConvertWritesThroughASymbolicLink) {
+    temp_dir dir;
+    fs::create_directory(dir / "etc");
+    write_file(dir / "etc" / "NGWORD.txt", "old\n");
+    fs::permissions(dir / "etc" / "NGWORD.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown((dir / "etc" / "NGWORD.txt").c_str(), 65534, 65534), 0);
+    }
+    fs::create_directory(dir / "bin");
+    fs::create_symlink("../etc/NGWORD.txt", dir / "bin" / "NGWORD.txt");
+    write_file(dir / "words.txt", "未承諾広告\n");
+
+    const run_result r = run_list({"convert", "words.txt", "bin/NGWORD.txt"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "bin" / "NGWORD.txt"))) << "the link was replaced";
+    EXPECT_EQ(fs::read_symlink(dir / "bin" / "NGWORD.txt"), fs::path("../etc/NGWORD.txt"));
+    EXPECT_EQ(escaped(read_file(dir / "etc" / "NGWORD.txt")), escaped(cp932("未承諾広告") + "\n"));
+    EXPECT_EQ(fs::status(dir / "etc" / "NGWORD.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    if (root) {
+        struct stat st;
+        ASSERT_EQ(stat((dir / "etc" / "NGWORD.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u) << "the owner is kept";
+        EXPECT_EQ(st.st_gid, 65534u) << "the group is kept";
+    }
+    EXPECT_EQ(files_in(dir / "etc"), (std::vector<std::string>{"NGWORD.txt"})) << "no file left beside it";
+    EXPECT_EQ(files_in(dir / "bin"), (std::vector<std::string>{"NGWORD.txt"}));
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST(ListHolder, ReloadRules) {
         write_file(path, "alpha\nbeta\n", O_TRUNC);
         list_holder holder(path);
         const list_holder::clock::time_point t0{};
-        ASSERT_TRUE(holder.refresh(true, t0).reloaded);
+        ASSERT_TRUE(holder.refresh(list_trigger::start, t0).reloaded);
         int n = 0;
         for (const step& st : sc.steps) {
             SCOPED_TRACE("step " + std::to_string(++n) + " at " + std::to_string(st.at_ms) + " ms");
@@ -146,7 +146,7 @@ TEST(ListHolder, ReloadRules) {
             }
             case op::remove: ASSERT_EQ(unlink(path.c_str()), 0); break;
             }
-            const auto r = holder.refresh(st.force, t0 + std::chrono::milliseconds(st.at_ms));
+            const auto r = holder.refresh(st.force ? list_trigger::explicit_reload : list_trigger::automatic, t0 + std::chrono::milliseconds(st.at_ms));
             EXPECT_EQ(r.reloaded, st.reloaded);
             EXPECT_EQ(!r.message.empty(), st.logged) << r.message;
             EXPECT_EQ(words_in_use(holder), st.in_use);

@@ -14,7 +14,20 @@ Groups:
            `ngscreen` rejects the delivered file, and the milter screened the
            same bytes the file holds; the real corpus, the samples and
            header forms a server may change (no space after the colon,
-           folded lines, CRLF files, lone CRs, a header-only message)
+           folded lines, CRLF files, lone CRs, a header-only message); the
+           milter in design mode (--design-mode) against plain `ngscreen`
+  corpus-full-mime
+           the same with the milter's default mode against
+           `ngscreen --full-mime`
+  documented
+           the milter lines the README, docs/mail-delivery.md, the systemd
+           unit and --help show, run as written (paths and port replaced):
+           spam in UTF-8, Shift_JIS, EUC-JP and ISO-2022-JP refused, clean
+           mail in each taken; the unit's Unix-socket recipe under its own
+           user, groups and umask, with the socket in a folder Postfix
+           reaches; a second milter on a live socket refused, a stale one
+           replaced; a list that would match every message held back at
+           start and on a change of the file, taken on SIGHUP
   load     1,000 messages over 20 concurrent sessions: each ends exactly
            once, none lost, the milter's memory flat; prints the rate and
            the peak memory
@@ -27,9 +40,11 @@ Exit 0 pass, 1 fail, 77 skipped (no Postfix, not root).
 
 import argparse
 import base64
+import grp
 import os
 import pwd
 import re
+import shlex
 import shutil
 import signal
 import stat
@@ -49,7 +64,7 @@ except ImportError:
         from prometheus_client.parser import text_string_to_metric_families
     except ImportError:  # checked in main()
         text_string_to_metric_families = None
-from postfix_harness import (SKIP, Cleanup, Milter, Postfix, Session, have_postfix,  # noqa: E402
+from postfix_harness import (SKIP, Cleanup, Milter, Postfix, Session, free_port, have_postfix,  # noqa: E402
                              send_one, wait_for)
 
 # --- messages ----------------------------------------------------------------
@@ -383,11 +398,11 @@ def group_actions(args, c, cleanup):
     c.equal(sorted(os.listdir(stats_dir)), ["ngscreen-milter.prom"], "no temporary file left beside the stats file")
 
 
-def group_corpus(args, c, cleanup, mode=()):
+def group_corpus(args, c, cleanup, milter_mode, filter_mode):
     """Every message through Postfix in tag mode; the tag on each delivered
-    file equals the filter's verdict on it, in the mode given (none, or
-    --full-mime for both)."""
-    s = Setup(args, cleanup, ["--on-ng-word", "tag", "--on-no-japanese", "tag"] + list(mode), mode)
+    file equals the filter's verdict on it, the milter and the filter each
+    given the options that choose the same mode."""
+    s = Setup(args, cleanup, ["--on-ng-word", "tag", "--on-no-japanese", "tag"] + list(milter_mode), filter_mode)
     pf, milter = s.postfix, s.milter
     sent = []
     for folder in ("tests/corpus/real", "examples", "tests/fixtures/messages"):
@@ -585,7 +600,7 @@ def group_faults(args, c, cleanup):
     time.sleep(1.5)
     c.equal(milter.log().count("keeping the list in use"), 1, "the failure said once, not every second")
     os.chmod(s.list_path, 0o644)
-    s.write_list(["出会い系"])
+    s.write_list(["出会い系", "未承諾広告"])  # half of the words: a change the milter takes
     wait_for(lambda: milter.log().count(" loaded: ") > before + 1, 10, "the list readable again")
     c.equal(s.send(message(5002, "会議", NEW_WORD))[0], 250, "the new list in use")
     os.unlink(s.list_path)
@@ -605,10 +620,235 @@ def group_faults(args, c, cleanup):
     pf.wait_idle()
 
 
+# --- the documented lines -------------------------------------------------------
+
+INSTALLED = "/usr/local/libexec/ngscreen/"
+UNIT = "contrib/ngscreen-milter.service"
+
+
+def documented_milter_lines(args):
+    """(where, argv) for every milter command line the documents show, with
+    continuation lines joined; the unit's commented lines are its recipe."""
+    found = []
+    for rel in ("README.md", "docs/mail-delivery.md", UNIT):
+        with open(os.path.join(args.source_dir, rel), encoding="utf-8") as f:
+            text = re.sub(r"\\\n\s*", " ", f.read())
+        for line in text.splitlines():
+            at = line.find(INSTALLED + "ngscreen-milter --")
+            if at >= 0:
+                found.append(("%s: %s" % (rel, line.strip()), shlex.split(line[at:].strip().rstrip("`"))))
+    help_text = subprocess.run([args.milter, "--help"], stdout=subprocess.PIPE, text=True).stdout
+    help_text = re.sub(r"\\\n\s*", " ", help_text)
+    for line in help_text.splitlines():
+        if line.strip().startswith("ngscreen-milter --"):
+            found.append(("--help: " + line.strip(), shlex.split(line.strip())))
+    return found
+
+
+def unit_settings(args):
+    """The unit's settings, the commented recipe lines included ("#Name=")."""
+    settings = {}
+    with open(os.path.join(args.source_dir, UNIT), encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r"^(#?)([A-Za-z]+)=(.*)$", line.rstrip("\n"))
+            if m:
+                settings.setdefault(m.group(1) + m.group(2), m.group(3))
+    return settings
+
+
+def option_value(argv, name):
+    for i, a in enumerate(argv):
+        if a == name and i + 1 < len(argv):
+            return argv[i + 1]
+        if a.startswith(name + "="):
+            return a[len(name) + 1:]
+    return None
+
+
+def replaced(argv, binary, values):
+    """argv with the program and the named options' values replaced."""
+    out = [binary]
+    i = 1
+    while i < len(argv):
+        a = argv[i]
+        if a in values and i + 1 < len(argv):
+            out += [a, values[a]]
+            i += 2
+            continue
+        out.append(a)
+        i += 1
+    return out
+
+
+CHARSETS = [("UTF-8", "utf-8"), ("Shift_JIS", "shift_jis"), ("EUC-JP", "euc_jp"), ("ISO-2022-JP", "iso-2022-jp")]
+
+
+def charset_message(seq, charset, codec, subject, body, html=False):
+    """A single-part message in `charset`, its subject a B encoded word."""
+    transfer = b"7bit" if codec == "iso-2022-jp" else b"8bit"
+    return (b"From: sender@example.org\nTo: user@test.invalid\n"
+            b"Subject: =?" + charset.encode() + b"?B?" + base64.b64encode(subject.encode(codec)) + b"?=\n"
+            b"Message-ID: <doc-" + str(seq).encode() + b"@client.test.invalid>\nMIME-Version: 1.0\n"
+            b"Content-Type: text/" + (b"html" if html else b"plain") + b"; charset=" + charset.encode() + b"\n"
+            b"Content-Transfer-Encoding: " + transfer + b"\n\n" + body.encode(codec) + b"\n")
+
+
+def html_only_spam(seq):
+    """multipart/alternative, UTF-8: the word only in the HTML part."""
+    return (b"From: sender@example.org\nTo: user@test.invalid\nSubject: =?UTF-8?B?" +
+            base64.b64encode("ご案内".encode()) + b"?=\nMessage-ID: <doc-" + str(seq).encode() +
+            b"@client.test.invalid>\nMIME-Version: 1.0\n"
+            b"Content-Type: multipart/alternative; boundary=\"b1\"\n\n--b1\n"
+            b"Content-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n\n" +
+            "本日のご案内です。\n".encode() + b"\n--b1\nContent-Type: text/html; charset=UTF-8\n"
+            b"Content-Transfer-Encoding: base64\n\n" +
+            base64.encodebytes("<p>本日限りの<b>未承諾広告</b>です</p>\n".encode()) + b"\n--b1--\n")
+
+
+def screens_todays_mail(c, port, where):
+    """Spam in every charset refused, clean mail in every charset taken."""
+    session = Session(port)
+    seq = 0
+    for charset, codec in CHARSETS:
+        cases = [("NG word in the body", "ご案内", "本日限りの未承諾広告です。", 550),
+                 ("NG word in the subject", "未承諾広告のお知らせ", "本文です。", 550),
+                 ("clean", "会議の資料", "来週の会議の資料をお送りします。", 250)]
+        for what, subject, body, want in cases:
+            seq += 1
+            c.equal(session.send(charset_message(seq, charset, codec, subject, body))[0], want,
+                    "%s: %s, %s" % (where, charset, what))
+    c.equal(session.send(html_only_spam(100))[0], 550, where + ": UTF-8, NG word only in the HTML part")
+    session.close()
+
+
+def group_documented(args, c, cleanup):
+    work = tempfile.mkdtemp(prefix="ngscreen-milter.")
+    os.chmod(work, 0o755)
+    cleanup.add(lambda: shutil.rmtree(work, ignore_errors=True))
+    list_path = os.path.join(work, "NGWORD.txt")
+    with open(list_path, "wb") as f:
+        f.write(sjis_list(NG_WORDS))
+    os.chmod(list_path, 0o644)
+
+    # Every line the documents show screens today's mail: none chooses
+    # design mode.
+    lines = documented_milter_lines(args)
+    c.check(len(lines) >= 4, "the README, mail-delivery.md, the unit and --help show milter lines: %r" % lines)
+    for where, argv in lines:
+        c.check("--design-mode" not in argv, "documented for a mail server, so full-MIME mode: " + where)
+
+    # 1. The README's line, as written, behind Postfix.
+    readme = [argv for where, argv in lines if where.startswith("README.md")]
+    if not c.check(readme, "the README shows the milter's line"):
+        return
+    port = free_port()
+    argv = replaced(readme[0], args.milter, {"--list": list_path, "--socket": "inet:%d@127.0.0.1" % port})
+    inet_work = os.path.join(work, "inet")
+    os.mkdir(inet_work)
+    milter = Milter(cleanup, args.milter, inet_work, list_path, socket_spec=argv[argv.index("--socket") + 1],
+                    command=argv)
+    milter.start()
+    c.check("full-MIME mode" in milter.log(), "the log names the mode:\n" + milter.log())
+    pf = Postfix(cleanup, inet_work, milter.socket_spec)
+    pf.start()
+    screens_todays_mail(c, pf.port, "README line")
+    pf.stop()
+
+    # A list that would refuse every message is not used at start: one line.
+    bad_list = os.path.join(work, "bad.txt")
+    with open(bad_list, "wb") as f:
+        f.write(b"viagra\n \n")
+    os.chmod(bad_list, 0o644)
+    bad = replaced(readme[0], args.milter, {"--list": bad_list, "--socket": "inet:%d@127.0.0.1" % free_port()})
+    r = subprocess.run(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + bad,
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=20)
+    c.equal(r.returncode, 1, "a list of a line of one space: the milter does not start")
+    c.check(r.stderr.count("\n") == 1 and "is not used" in r.stderr and "only-space" in r.stderr,
+            "one line says why: %r" % r.stderr)
+
+    # 2. The unit's Unix-socket recipe under the unit's own settings: its
+    # ExecStart line, a user of its own (nobody, standing for the dynamic
+    # user), the supplementary groups and the umask it sets, the socket in
+    # a folder of group postfix inside the folder Postfix reaches.
+    unit = unit_settings(args)
+    recipe = shlex.split(unit.get("#ExecStart", ""))
+    if not c.check(option_value(recipe, "--socket") or "", "the unit shows a Unix-socket recipe"):
+        return
+    documented_socket = option_value(recipe, "--socket")[len("unix:"):]
+    for where, other in lines:
+        if (option_value(other, "--socket") or "").startswith("unix:"):
+            c.equal(other[1:], recipe[1:], "the Unix-socket recipe is the unit's: " + where)
+    unix_work = os.path.join(work, "unix")
+    os.mkdir(unix_work)
+    spool = os.path.join(unix_work, "spool")
+    socket_folder = os.path.join(spool, os.path.basename(os.path.dirname(documented_socket)))
+    os.makedirs(socket_folder)
+    os.chmod(spool, 0o755)
+    os.chown(socket_folder, 0, grp.getgrnam("postfix").gr_gid)  # install -d -o root -g postfix -m 0770
+    os.chmod(socket_folder, 0o770)
+    socket_path = os.path.join(socket_folder, os.path.basename(documented_socket))
+    argv = replaced(recipe, args.milter, {"--list": list_path, "--socket": "unix:" + socket_path})
+    groups = unit.get("#SupplementaryGroups", "")
+    runner = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--groups=" + ",".join(groups.split()),
+              "sh", "-c", "umask %s && exec \"$@\"" % unit.get("UMask", "0022"), "sh"]
+    milter = Milter(cleanup, args.milter, unix_work, list_path, socket_spec="unix:" + socket_path, command=argv,
+                    runner=runner)
+    milter.start()
+    st = os.stat(socket_path)
+    c.equal((grp.getgrgid(st.st_gid).gr_name, oct(st.st_mode & 0o777)),
+            (option_value(recipe, "--socket-group"), oct(int(option_value(recipe, "--socket-mode"), 8))),
+            "the socket's group and mode as the recipe sets them")
+    pf = Postfix(cleanup, unix_work, "unix:" + socket_path)
+    pf.start()
+    screens_todays_mail(c, pf.port, "unit's Unix-socket recipe")
+
+    # A second milter on the same socket is refused; the first runs on.
+    second = subprocess.run(runner + argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=20)
+    c.equal(second.returncode, 1, "a second milter on a live socket does not start")
+    c.check(second.stderr.count("\n") == 1 and "another milter answers on" in second.stderr,
+            "one line says why: %r" % second.stderr)
+    c.equal(send_one(pf.port, ng_in_body(200))[0], 550, "the first milter still answers on its socket")
+    # A milter killed leaves its socket behind; the next start replaces it.
+    milter.kill()
+    c.check(os.path.exists(socket_path), "a killed milter leaves a stale socket")
+    milter.start()
+    c.equal(send_one(pf.port, ng_in_body(201))[0], 550, "the stale socket replaced")
+
+    # 3. A list that would refuse every message is held back when the file
+    # changes (said each time it changes), and taken on SIGHUP.
+    def write_words(data):
+        tmp = list_path + ".new"
+        with open(tmp, "wb") as f:
+            f.write(data)
+        os.chmod(tmp, 0o644)
+        os.rename(tmp, list_path)
+
+    size = milter.log_size()
+    write_words(sjis_list(NG_WORDS) + b" \n")
+    wait_for(lambda: " not taken: " in milter.log_since(size), 10, "the change to be held back")
+    c.check("only-space" in milter.log_since(size), "the finding logged:\n" + milter.log_since(size))
+    c.equal(send_one(pf.port, clean_japanese(202))[0], 250, "the list in use stays: clean mail taken")
+    size = milter.log_size()
+    write_words(sjis_list(NG_WORDS) + b"Content\n")
+    wait_for(lambda: " not taken: " in milter.log_since(size), 10, "the next change to be held back too")
+    size = milter.log_size()
+    milter.proc.send_signal(signal.SIGHUP)
+    wait_for(lambda: " loaded: " in milter.log_since(size), 10, "SIGHUP to take the list")
+    c.check("taken on request" in milter.log_since(size), "SIGHUP logs what it took:\n" + milter.log_since(size))
+    c.equal(send_one(pf.port, clean_japanese(203))[0], 550, "the list taken on SIGHUP is in use")
+    # Cut to one word of four: more than half gone, held back.
+    size = milter.log_size()
+    write_words(sjis_list(["viagra"]))
+    wait_for(lambda: " not taken: " in milter.log_since(size), 10, "the shrunk list to be held back")
+    c.check("more than half gone" in milter.log_since(size), "why:\n" + milter.log_since(size))
+    pf.wait_idle()
+
+
 GROUPS = {
     "actions": group_actions,
-    "corpus": group_corpus,
-    "corpus-full-mime": lambda args, c, cleanup: group_corpus(args, c, cleanup, ["--full-mime"]),
+    "corpus": lambda args, c, cleanup: group_corpus(args, c, cleanup, ["--design-mode"], []),
+    "corpus-full-mime": lambda args, c, cleanup: group_corpus(args, c, cleanup, [], ["--full-mime"]),
+    "documented": group_documented,
     "load": group_load,
     "faults": group_faults,
 }

@@ -24,7 +24,41 @@ TEST(MilterOptions, Defaults) {
     EXPECT_EQ(o.max_size, 10240000u);
     EXPECT_FALSE(o.list_path.has_value());
     EXPECT_FALSE(o.screen_authenticated);
-    EXPECT_FALSE(o.full_mime);
+    EXPECT_TRUE(o.full_mime) << "today's mail is screened unless --design-mode is given";
+    EXPECT_FALSE(o.socket_group.has_value());
+    EXPECT_FALSE(o.socket_mode.has_value());
+}
+
+// Full-MIME mode is the default; --design-mode chooses the plain filter's,
+// and --full-mime stays accepted so that older command lines keep working.
+TEST(MilterOptions, Mode) {
+    const struct {
+        std::vector<const char*> args;
+        bool full_mime;
+    } rows[] = {
+        {{}, true},
+        {{"--full-mime"}, true},
+        {{"--design-mode"}, false},
+        {{"--full-mime", "--design-mode"}, false},  // the last one given counts
+        {{"--design-mode", "--full-mime"}, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.args.empty() ? "none" : r.args[0]);
+        const auto parsed = parse(r.args);
+        ASSERT_TRUE(std::holds_alternative<milter_options>(parsed));
+        EXPECT_EQ(std::get<milter_options>(parsed).full_mime, r.full_mime);
+    }
+}
+
+TEST(MilterOptions, SocketGroupAndMode) {
+    const auto r = parse({"--socket", "unix:/var/spool/postfix/ngscreen/milter.sock", "--socket-group", "postfix",
+                          "--socket-mode=0660"});
+    ASSERT_TRUE(std::holds_alternative<milter_options>(r)) << std::get<usage_error>(r).message;
+    EXPECT_EQ(std::get<milter_options>(r).socket_group, "postfix");
+    EXPECT_EQ(std::get<milter_options>(r).socket_mode, mode_t{0660});
+    const auto local = parse({"--socket=local:/run/m.sock", "--socket-mode", "660"});
+    ASSERT_TRUE(std::holds_alternative<milter_options>(local));
+    EXPECT_EQ(std::get<milter_options>(local).socket_mode, mode_t{0660});
 }
 
 TEST(MilterOptions, Values) {
@@ -70,6 +104,11 @@ TEST(MilterOptions, UsageErrors) {
         {"--stats-interval", "0"},               // never written
         {"--stats-interval", "1m"},              // seconds only
         {"--stats-file", ""},
+        {"--socket-mode", "0680"},               // not octal
+        {"--socket-mode", "01777"},              // past the permission bits
+        {"--socket-mode", "0660"},               // the default socket is inet
+        {"--socket", "inet:8898@127.0.0.1", "--socket-group", "postfix"},  // no file to give a group
+        {"--socket", "unix:/run/m.sock", "--socket-group", ""},
         {"--bogus"},
         {"message.eml"},                         // no operands
     };

@@ -62,14 +62,22 @@ class Cleanup:
 
 
 class Milter:
-    def __init__(self, cleanup, binary, work, list_path, args=(), socket_spec=None):
+    """One milter process. `command`, when given, is its whole command line
+    (a documented one, paths replaced) and `runner` what starts it (setpriv
+    with a unit's user, groups and umask); otherwise the suite's own line,
+    as `nobody`."""
+
+    def __init__(self, cleanup, binary, work, list_path, args=(), socket_spec=None, command=None, runner=None,
+                 log_name="milter.log"):
         self.binary = binary
         self.work = work
         self.list_path = list_path
         self.args = list(args)
         self.port = free_port()
         self.socket_spec = socket_spec or "inet:%d@127.0.0.1" % self.port
-        self.log_path = os.path.join(work, "milter.log")
+        self.command = command
+        self.runner = runner
+        self.log_path = os.path.join(work, log_name)
         self.proc = None
         cleanup.add(self.stop)
 
@@ -77,8 +85,10 @@ class Milter:
         if args is not None:
             self.args = list(args)
         offset = os.path.getsize(self.log_path) if os.path.exists(self.log_path) else 0
-        command = [self.binary, "--socket", self.socket_spec, "--list", self.list_path] + self.args
-        if os.geteuid() == 0:
+        command = self.command or [self.binary, "--socket", self.socket_spec, "--list", self.list_path] + self.args
+        if self.runner is not None:
+            command = self.runner + command
+        elif os.geteuid() == 0:
             command = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + command
         log = open(self.log_path, "ab")
         self.proc = subprocess.Popen(command, stdout=log, stderr=log)

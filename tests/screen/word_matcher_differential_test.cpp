@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "base/cpu_features.h"
 #include "screen/word_matcher.h"
 #include "screen/word_matcher_paths.h"
 #include "reference/ng_words.h"
@@ -41,7 +42,9 @@ std::string shown(const std::optional<word_match>& m) {
 class WordMatcherDifferential : public ::testing::TestWithParam<word_filter> {
 protected:
     void SetUp() override {
-        if (!word_filter_runs_here(GetParam())) GTEST_SKIP() << "this machine does not run the filter";
+        if (!word_filter_runs_here(GetParam()))
+            GTEST_SKIP() << (NGSCREEN_HAVE_AVX2 ? "this machine does not run the filter"
+                                                : "the filter is not built in this variant");
     }
 };
 

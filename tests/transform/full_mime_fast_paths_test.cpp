@@ -50,6 +50,11 @@ std::string run_base64(base64_path path, std::string_view in, bool in_place) {
 }
 
 // The wide paths this machine runs, by name.
+// Why a wide path is missing: the machine lacks it, or this variant (the
+// plain-code build, or not x86-64) does not build one at all.
+constexpr const char* no_wide_path =
+    NGSCREEN_HAVE_AVX2 ? "no wide path on this machine" : "the wide paths are not built in this variant";
+
 std::vector<std::pair<const char*, jis_path>> wide_jis_paths() {
     std::vector<std::pair<const char*, jis_path>> paths;
 #if NGSCREEN_HAVE_AVX2
@@ -145,7 +150,7 @@ TEST(Iso2022jpArithmetic, GivesTheTableCodeWhereverItIsTaken) {
 }
 
 TEST(Iso2022jpPaths, EveryPairAtEveryLaneAgrees) {
-    if (wide_jis_paths().empty()) GTEST_SKIP() << "no wide path on this machine";
+    if (wide_jis_paths().empty()) GTEST_SKIP() << no_wide_path;
     // Each of the 94 x 94 positions (and the bytes beside the range) at each
     // of the sixteen pair lanes of a block, among arithmetic pairs, so the
     // wide path meets it wherever it can stand.
@@ -166,7 +171,7 @@ TEST(Iso2022jpPaths, EveryPairAtEveryLaneAgrees) {
 }
 
 TEST(Iso2022jpPaths, EveryShortInput) {
-    if (wide_jis_paths().empty()) GTEST_SKIP() << "no wide path on this machine";
+    if (wide_jis_paths().empty()) GTEST_SKIP() << no_wide_path;
     // ESC and designation bytes, a pair byte the arithmetic takes, one it
     // leaves (row 13), a byte outside the pair range, a zero byte.
     for_every_string(std::string("\x1b$(B\x30\x2d\n\0", 8), 5, [](const std::string& s) {
@@ -177,7 +182,7 @@ TEST(Iso2022jpPaths, EveryShortInput) {
 }
 
 TEST(Iso2022jpPaths, LongTextWithRareEscapesAndOtherBytes) {
-    if (wide_jis_paths().empty()) GTEST_SKIP() << "no wide path on this machine";
+    if (wide_jis_paths().empty()) GTEST_SKIP() << no_wide_path;
     std::mt19937 rng(2022);
     const std::string pair_bytes = "\x21\x24\x25\x30\x4f\x50\x73\x74\x7e\x2d\x79";
     const std::string other = std::string("\n\r \x1b\x80\xff\x20\x7f\0", 9);
@@ -219,7 +224,7 @@ std::string utf8_of(char32_t c) {
 }
 
 TEST(Utf8Paths, EveryThreeByteCharacterAtEveryLaneAgrees) {
-    if (wide_utf8_paths().empty()) GTEST_SKIP() << "no wide path on this machine";
+    if (wide_utf8_paths().empty()) GTEST_SKIP() << no_wide_path;
     // Every scalar value of three bytes (surrogates included, as bytes) at
     // each of the eight character lanes of a block, among kanji, so that the
     // wide path meets each with its one-byte code, two-byte code or none.
@@ -238,7 +243,7 @@ TEST(Utf8Paths, EveryThreeByteCharacterAtEveryLaneAgrees) {
 }
 
 TEST(Utf8Paths, EveryShortInput) {
-    if (wide_utf8_paths().empty()) GTEST_SKIP() << "no wide path on this machine";
+    if (wide_utf8_paths().empty()) GTEST_SKIP() << no_wide_path;
     // Leads of each length and the edges the plain step checks, continuation
     // bytes, ASCII, a zero byte.
     for_every_string(std::string("\xe3\xed\xef\xe0\x81\xbf\xc3" "a\0", 9), 4, [](const std::string& s) {
@@ -251,7 +256,7 @@ TEST(Utf8Paths, EveryShortInput) {
 }
 
 TEST(Utf8Paths, LongTextOfMixedCharacters) {
-    if (wide_utf8_paths().empty()) GTEST_SKIP() << "no wide path on this machine";
+    if (wide_utf8_paths().empty()) GTEST_SKIP() << no_wide_path;
     std::mt19937 rng(8);
     // Kana and kanji mostly, with ASCII, half-width katakana (one byte in
     // CP932), emoji (none), two-byte characters, bad bytes and zero bytes.
@@ -274,7 +279,7 @@ TEST(Utf8Paths, LongTextOfMixedCharacters) {
 // ---- base64
 
 TEST(MimeBase64Paths, EveryShortInput) {
-    if (wide_base64_paths().empty()) GTEST_SKIP() << "no wide path on this machine";
+    if (wide_base64_paths().empty()) GTEST_SKIP() << no_wide_path;
     for_every_string(std::string("QA=/+\n \x80\0", 9), 5, [](const std::string& s) {
         const std::string line(32, 'Q');
         expect_base64_paths_agree(line + s + line + line);
@@ -283,7 +288,7 @@ TEST(MimeBase64Paths, EveryShortInput) {
 }
 
 TEST(MimeBase64Paths, LinesOfEveryLengthWithPadsAndOtherBytes) {
-    if (wide_base64_paths().empty()) GTEST_SKIP() << "no wide path on this machine";
+    if (wide_base64_paths().empty()) GTEST_SKIP() << no_wide_path;
     std::mt19937 rng(1521);
     const std::string table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     for (std::size_t line = 1; line <= 100; ++line) {

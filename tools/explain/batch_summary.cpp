@@ -53,7 +53,7 @@ std::vector<std::pair<std::size_t, std::size_t>> batch_tally::top_words() const 
 }
 
 void batch_tally::write_plain(std::string& out, const ng_list& list, const std::string& list_path,
-                              sjis_display& display) const {
+                              bool full_mime, sjis_display& display) const {
     const std::size_t width = std::to_string(messages_).size();
     out += '\n';
     out += count_of(messages_, "message", "messages") + ": " + std::to_string(japanese_) + " accepted, " +
@@ -64,6 +64,7 @@ void batch_tally::write_plain(std::string& out, const ng_list& list, const std::
     out += "  reject  no-japanese  " + right(no_japanese_, width) + "  no NG word, no ISO-2022-JP text converted\n";
     out += "  error   unreadable   " + right(unreadable_, width) + "  the file could not be read\n";
     out += "list: " + list_path + " (" + count_of(list.words.size(), "word", "words") + ")\n";
+    out += std::string("mode: ") + mode_words(full_mime) + "\n";
     const auto more = [&](std::size_t total) {
         if (total > words_shown) out += "  and " + std::to_string(total - words_shown) + " more\n";
     };
@@ -88,14 +89,15 @@ void batch_tally::write_plain(std::string& out, const ng_list& list, const std::
 }
 
 void batch_tally::write_json(std::string& out, const ng_list& list, const std::string& list_path,
-                             sjis_display& display) const {
+                             bool full_mime, sjis_display& display) const {
     out += "{\"type\":\"summary\",\"messages\":" + std::to_string(messages_) +
            ",\"accepted\":" + std::to_string(japanese_) + ",\"rejected\":" + std::to_string(ng_word_ + no_japanese_) +
            ",\"unreadable\":" + std::to_string(unreadable_) + ",\"by_reason\":{\"ng-word\":" +
            std::to_string(ng_word_) + ",\"japanese\":" + std::to_string(japanese_) +
            ",\"no-japanese\":" + std::to_string(no_japanese_) + ",\"unreadable\":" + std::to_string(unreadable_) +
            "},\"likely_false_matches\":" + std::to_string(likely_false_) + ",\"list\":" + json_string(list_path) +
-           ",\"list_words\":" + std::to_string(list.words.size()) + ",\"top_words\":[";
+           ",\"list_words\":" + std::to_string(list.words.size()) + ",\"mode\":\"" + mode_name(full_mime) +
+           "\",\"top_words\":[";
     bool first = true;
     for (const auto& [word, count] : top_words()) {
         if (!first) out += ',';

@@ -37,6 +37,7 @@ Example:
       parts:     message  text/plain  charset: ISO-2022-JP  encoding: 7bit
       text:      358 bytes of screening text searched
       list:      examples/NGWORD.txt (3 words)
+      mode:      design (ISO-2022-JP only; --full-mime for mail in any charset)
 
 Options:
   --list FILE      the NG-word list (default: NGWORD.txt in the folder of the

@@ -96,6 +96,13 @@ const char* reason_name(reason_kind r) {
     return "unreadable";
 }
 
+const char* mode_words(bool full_mime) {
+    return full_mime ? "full-MIME (every charset converted to CP932)"
+                     : "design (ISO-2022-JP only; --full-mime for mail in any charset)";
+}
+
+const char* mode_name(bool full_mime) { return full_mime ? "full-mime" : "design"; }
+
 const char* verdict_name(const message_outcome& o) {
     if (o.reason == reason_kind::unreadable) return "error";
     return o.verdict == verdict_kind::reject ? "reject" : "accept";

@@ -53,4 +53,10 @@ message_outcome screen_source(const message_source& source, const ng_list& list,
 const char* reason_name(reason_kind r);
 const char* verdict_name(const message_outcome& o);
 
+// The screening mode as the reports name it: "design (ISO-2022-JP only;
+// --full-mime for mail in any charset)" or "full-MIME (every charset
+// converted to CP932)"; `mode_name` is the one word for scripts.
+const char* mode_words(bool full_mime);
+const char* mode_name(bool full_mime);
+
 }  // namespace ngscreen::explain

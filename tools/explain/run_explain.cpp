@@ -19,7 +19,7 @@
 #include "explain/single_report.h"
 #include "explain/part_notes.h"
 #include "explain/word_probe.h"
-#include "list/cp932_text.h"
+#include "screen/cp932_text.h"
 #include "platform/file_load.h"
 #include "platform/lead_byte.h"
 #include "platform/program_path.h"
@@ -87,7 +87,8 @@ int explain_one(const explain_options& o, const ng_list& list, const std::string
     sjis_display display(terminal_target());
     std::string out;
     if (o.tree) append_tree(out, result.tree, display);
-    else append_report(out, path == "-" ? "(standard input)" : path, result, classify(result, list), list, list_path, display);
+    else append_report(out, path == "-" ? "(standard input)" : path, result, classify(result, list), list, list_path,
+                        o.full_mime, display);
     if (o.word && !o.tree) append_word_probe(out, *o.word, result, list);
     write_out(out);
     return explain_all_screened;
@@ -126,8 +127,8 @@ int explain_many(const explain_options& o, const ng_list& list, const std::strin
     progress.clear();
 
     std::string summary;
-    if (o.format == output_format::plain) tally.write_plain(summary, list, list_path, display);
-    else if (o.format == output_format::json) tally.write_json(summary, list, list_path, display);
+    if (o.format == output_format::plain) tally.write_plain(summary, list, list_path, o.full_mime, display);
+    else if (o.format == output_format::json) tally.write_json(summary, list, list_path, o.full_mime, display);
     write_out(summary);
     return tally.any_unreadable() ? explain_some_unreadable : explain_all_screened;
 }

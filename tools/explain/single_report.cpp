@@ -154,7 +154,7 @@ void append_parts(std::string& out, const std::vector<part_note>& notes) {
 }  // namespace
 
 void append_report(std::string& out, const std::string& name, const screen_result& result, const message_outcome& o,
-                   const ng_list& list, const std::string& list_path, sjis_display& display) {
+                   const ng_list& list, const std::string& list_path, bool full_mime, sjis_display& display) {
     out += name + ": " + verdict_name(o) + "\n";
     const byte_view text = cut_at_zero(result.text);
     const std::vector<part_note> notes = describe_parts(result.tree, text);
@@ -182,6 +182,7 @@ void append_report(std::string& out, const std::string& name, const screen_resul
     field(out, "text", std::to_string(result.walk_count) + " bytes of screening text searched");
     field(out, "list", list_path + " (" + std::to_string(list.words.size()) +
                            (list.words.size() == 1 ? " word)" : " words)"));
+    field(out, "mode", mode_words(full_mime));
 }
 
 void append_tree(std::string& out, const std::vector<part_trace>& tree, sjis_display& display) {

@@ -36,7 +36,7 @@ namespace ngscreen::explain {
 
 void append_report(std::string& out, const std::string& name, const screen_result& result,
                    const message_outcome& outcome, const ng_list& list, const std::string& list_path,
-                   sjis_display& display);
+                   bool full_mime, sjis_display& display);
 
 void append_tree(std::string& out, const std::vector<part_trace>& tree, sjis_display& display);
 

@@ -10,7 +10,7 @@ std::string list_version_text() { return "ngscreen-list " NGSCREEN_VERSION "\n" 
 std::string list_help_text() {
     return list_version_text() + R"(
 Usage:  ngscreen-list check [LIST]
-        ngscreen-list convert IN OUT
+        ngscreen-list convert [--force] IN OUT
         ngscreen-list show [LIST]
         ngscreen-list which PROGRAM-PATH
 
@@ -34,10 +34,15 @@ Commands:
                    duplicate and redundant words,
                    words found in ordinary headers, very short ASCII words;
                    one line each: LIST:LINE: KIND: "WORD": why
-  convert IN OUT   write the UTF-8 word list IN (byte-order mark and CRLF
+  convert [--force] IN OUT
+                   write the UTF-8 word list IN (byte-order mark and CRLF
                    accepted, empty lines dropped) to OUT in CP932 with LF
                    line ends; a character CP932 cannot hold stops it, and
-                   OUT is then left as it was
+                   OUT is then left as it was; so does a list that would
+                   match every message or miss words of its own (a word of
+                   only spaces or found in ordinary headers, no word at
+                   all), unless --force is given. A symbolic link OUT is
+                   written through, and the file keeps its owner and mode
   show [LIST]      the words as the filter uses them, numbered, in UTF-8,
                    with invisible bytes shown (\t, \r, \xHH, \u3000)
   which PROGRAM-PATH
@@ -53,8 +58,9 @@ Exit status:
   0  no finding (check), the list was written (convert), the words were
      shown (show), the list is readable (which)
   1  findings (check), the list cannot be read (which)
-  2  usage error, a file that cannot be read or written, or a character
-     that cannot be converted (OUT is left as it was)
+  2  usage error, a file that cannot be read or written, a character
+     that cannot be converted, or a list that would match every message
+     or miss words of its own without --force (OUT is left as it was)
 )";
 }
 

@@ -1,7 +1,7 @@
 // list_convert.cpp — line by line: split, convert, append.
 #include "list/list_convert.h"
 
-#include "list/cp932_text.h"
+#include "screen/cp932_text.h"
 
 namespace ngscreen::list {
 
@@ -42,6 +42,7 @@ list_conversion convert_word_list(byte_view text) {
         }
         result.list.insert(result.list.end(), converted.bytes.begin(), converted.bytes.end());
         result.list.push_back('\n');
+        result.source_lines.push_back(line);
         ++result.words;
     }
     return result;

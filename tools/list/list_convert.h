@@ -31,6 +31,8 @@ struct list_conversion {
     std::vector<byte> list;
     std::size_t words = 0;
     std::size_t empty_lines_dropped = 0;
+    std::vector<std::size_t> source_lines;  // the line of the input each word came from
+
     std::optional<conversion_failure> failure;
 };
 

@@ -2,8 +2,10 @@
 //   0  no finding: the list reads as written; convert wrote its list; which
 //      found a readable list
 //   1  findings (check), or no readable list where the filter looks (which)
-//   2  usage error, a file that cannot be read or written, or a word that
-//      cannot be converted (convert leaves its output file as it was)
+//   2  usage error, a file that cannot be read or written, a word that
+//      cannot be converted, or a converted list that would match every
+//      message or miss words of its own, without --force (convert leaves
+//      its output file as it was)
 #pragma once
 
 namespace ngscreen::list {

@@ -10,7 +10,7 @@
 #include "explain/read_failure.h"
 #include "list/atomic_write.h"
 #include "list/help_text.h"
-#include "list/list_check.h"
+#include "screen/list_check.h"
 #include "list/list_convert.h"
 #include "list/list_status.h"
 #include "list/list_which.h"
@@ -49,13 +49,34 @@ int check(const std::string& path) {
     return report.findings.empty() ? list_clean : list_findings;
 }
 
-int convert(const std::string& in, const std::string& out_path) {
+// A finding about the converted list, told by the line of IN its word came
+// from (the converted list drops empty lines, so its lines are not IN's).
+list_finding at_source_line(list_finding f, const list_conversion& converted) {
+    if (f.line >= 1 && f.line <= converted.source_lines.size()) f.line = converted.source_lines[f.line - 1];
+    return f;
+}
+
+int convert(const std::string& in, const std::string& out_path, bool force) {
     const std::optional<std::vector<byte>> text = read_or_say(in);
     if (!text) return list_cannot_run;
     const list_conversion converted = convert_word_list(*text);
     if (converted.failure) {
         err(in + ":" + std::to_string(converted.failure->line) + ": " + converted.failure->what + "; '" +
             out_path + "' left as it was");
+        return list_cannot_run;
+    }
+    // The same check the milter runs before it takes a list: a list that
+    // would match every message or hold words that never match does not
+    // replace the one in use, which a running milter would load within a
+    // second.
+    const list_report report = check_list(converted.list);
+    const std::vector<list_finding> blocking = blocking_findings(report);
+    if (!blocking.empty() && !force) {
+        std::fflush(stdout);
+        for (const list_finding& f : blocking)
+            std::fputs((format_finding(in, at_source_line(f, converted)) + "\n").c_str(), stderr);
+        err("'" + out_path + "' left as it was: with this list the filter would match every message or miss " +
+            "words of it; fix " + in + ", or write it anyway with --force");
         return list_cannot_run;
     }
     if (const std::string failure = replace_file(out_path, converted.list); !failure.empty()) {
@@ -66,9 +87,9 @@ int convert(const std::string& in, const std::string& out_path) {
     if (converted.empty_lines_dropped)
         said += " (" + count(converted.empty_lines_dropped, "empty line", "empty lines") + " dropped)";
     out("ngscreen-list: " + said + "\n");
-    // What the new list still holds that a check would report (spaces,
-    // duplicates, header words): worth knowing, but the list is written.
-    for (const list_finding& f : check_list(converted.list).findings) out(format_finding(out_path, f) + "\n");
+    // What the new list still holds that a check would report (duplicates,
+    // short words; with --force, everything): worth knowing, but written.
+    for (const list_finding& f : report.findings) out(format_finding(out_path, f) + "\n");
     return list_clean;
 }
 
@@ -124,6 +145,18 @@ int run_list(int argc, char** argv) {
     }
     const std::string command = args[0];
     args.erase(args.begin());
+    // convert's one option, anywhere before a "--".
+    bool force = false;
+    if (command == "convert") {
+        for (auto a = args.begin(); a != args.end() && *a != "--";) {
+            if (*a == "--force") {
+                force = true;
+                a = args.erase(a);
+            } else {
+                ++a;
+            }
+        }
+    }
     // "--" ends the options, so that a file named "-x" can be given.
     if (!args.empty() && args[0] == "--") args.erase(args.begin());
     else
@@ -142,8 +175,8 @@ int run_list(int argc, char** argv) {
         return command == "check" ? check(path) : show(path);
     }
     if (command == "convert") {
-        if (args.size() != 2) return wrong_count("convert IN OUT");
-        return convert(args[0], args[1]);
+        if (args.size() != 2) return wrong_count("convert [--force] IN OUT");
+        return convert(args[0], args[1], force);
     }
     if (command == "which") {
         if (args.size() != 1) return wrong_count("which PROGRAM-PATH");

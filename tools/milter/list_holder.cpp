@@ -27,9 +27,11 @@ std::shared_ptr<const ng_list> list_holder::current() const {
     return list_;
 }
 
-list_holder::refresh_result list_holder::refresh(bool force, clock::time_point clock_now) {
+list_holder::refresh_result list_holder::refresh(list_trigger trigger, clock::time_point clock_now) {
+    const bool force = trigger != list_trigger::automatic;
     const std::optional<file_stamp> now = stamp_now();
-    const bool have_list = current() != nullptr;
+    const std::shared_ptr<const ng_list> in_use = current();
+    const bool have_list = in_use != nullptr;
     if (!force && have_list) {
         if (now && stamp_ && *now == *stamp_) {
             pending_.reset();
@@ -62,17 +64,28 @@ list_holder::refresh_result list_holder::refresh(bool force, clock::time_point c
         if (repeat) return {};
         std::string message = "cannot read the list " + log_value(path_) + ": " + std::strerror(error);
         if (have_list) message += "; keeping the list in use";
-        return {false, message};
+        return {false, message, {}};
+    }
+    // Judged before it is compiled; a list held back is remembered by its
+    // stamp like one that cannot be read, so it is judged again, and said
+    // again, when the file next changes.
+    list_judgement judged = judge_list(*text, log_value(path_), have_list ? std::optional<std::size_t>(in_use->words.size())
+                                                               : std::nullopt,
+                                       have_list ? trigger : list_trigger::start);
+    stamp_ = now;
+    stamp_failed_ = false;
+    if (!judged.take) {
+        refresh_result held{false, judged.log_lines.back(), {}};
+        judged.log_lines.pop_back();
+        held.findings = std::move(judged.log_lines);
+        return held;
     }
     auto list = std::make_shared<const ng_list>(load_ng_list(std::move(*text)));
-    const std::size_t words = list->words.size();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         list_ = std::move(list);
     }
-    stamp_ = now;
-    stamp_failed_ = false;
-    return {true, "list " + log_value(path_) + " loaded: " + std::to_string(words) + " words"};
+    return {true, "list " + log_value(path_) + " loaded: " + word_count(judged.words), std::move(judged.log_lines)};
 }
 
 }  // namespace ngscreen::milter

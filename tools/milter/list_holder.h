@@ -10,10 +10,13 @@
 //   them moved and then stayed as they are for `settle_time` by the clock
 //   passed in: a list being written in place is read once its writer has
 //   stopped, never half-written (a word cut short would match far more
-//   than the word). `refresh(true)` rereads it at once whatever they say
-//   (SIGHUP), as does the first refresh. A file that cannot be read (gone,
-//   unreadable, a folder) keeps the list in use; the refresh says so once,
-//   and not again until the file changes.
+//   than the word). `refresh(list_trigger::explicit_reload)` rereads it at
+//   once whatever they say (SIGHUP), as does the first refresh. A file that
+//   cannot be read (gone, unreadable, a folder) keeps the list in use; the
+//   refresh says so once, and not again until the file changes. Every list
+//   read passes list_gate.h first: at start a list it holds back is no
+//   list, on a change of the file the list in use stays (said again at
+//   every further change), on SIGHUP it is taken and its findings are logged.
 // Threads: `current()` from any thread; `refresh()` from one thread only.
 // Cost: a refresh that finds nothing changed is one stat(); a reload reads
 //   and compiles the whole list, outside the lock that `current()` takes.
@@ -26,7 +29,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "milter/list_gate.h"
 #include "screen/ng_words.h"
 
 namespace ngscreen::milter {
@@ -41,12 +46,13 @@ public:
     struct refresh_result {
         bool reloaded = false;
         std::string message;  // for the log; empty when there is nothing to say
+        std::vector<std::string> findings;  // lines to log before `message`
     };
     using clock = std::chrono::steady_clock;
     static constexpr clock::duration settle_time = std::chrono::seconds(1);
-    refresh_result refresh(bool force = false) { return refresh(force, clock::now()); }
+    refresh_result refresh(list_trigger trigger = list_trigger::automatic) { return refresh(trigger, clock::now()); }
     // `now` is the caller's clock, so that tests can move it as they like.
-    refresh_result refresh(bool force, clock::time_point now);
+    refresh_result refresh(list_trigger trigger, clock::time_point now);
 
 private:
     struct file_stamp {

@@ -33,6 +33,7 @@
 #include "milter/listen_socket.h"
 #include "milter/log_line.h"
 #include "milter/log_sink.h"
+#include "milter/milter_socket.h"
 #include "milter/milter_stats.h"
 #include "milter/options.h"
 #include "milter/screening_milter.h"
@@ -70,8 +71,12 @@ void write_stats(const milter_stats& stats, const milter_options& options, const
 }
 
 void remove_socket_file(const std::string& spec) {
-    for (const char* prefix : {"unix:", "local:"})
-        if (spec.rfind(prefix, 0) == 0) unlink(spec.c_str() + std::strlen(prefix));
+    if (const std::optional<std::string> path = unix_socket_path(spec)) unlink(path->c_str());
+}
+
+void write_refresh(const log_sink& log, const list_holder::refresh_result& r) {
+    for (const std::string& line : r.findings) log.write(line);
+    if (!r.message.empty()) log.write(r.message);
 }
 
 int run(int argc, char** argv) {
@@ -90,10 +95,16 @@ int run(int argc, char** argv) {
         return exit_ok;
     }
 
+    // A Unix socket file that a running milter answers on is never taken
+    // over (both would run, one unreachable): said first, as the one line.
+    if (const std::string claimed = claim_unix_socket(options.socket); !claimed.empty()) {
+        std::cerr << "ngscreen-milter: cannot listen on " << options.socket << ": " << claimed << "\n";
+        return exit_failure;
+    }
     const log_sink log(options.syslog);
     list_holder list(options.list_path ? *options.list_path
                                        : ngscreen::ng_list_path(argv[0] ? argv[0] : "", ngscreen::is_system_lead_byte));
-    const list_holder::refresh_result first = list.refresh(true);
+    const list_holder::refresh_result first = list.refresh(list_trigger::start);
     if (!first.reloaded) {
         std::cerr << "ngscreen-milter: " << first.message << "\n";
         return exit_failure;
@@ -113,9 +124,15 @@ int run(int argc, char** argv) {
         return exit_failure;
     }
     // Open the socket now, so that a socket that cannot be had is a clear
-    // error at start; a stale Unix socket file is removed first.
+    // error at start; a stale Unix socket file is replaced (see above).
     if (smfi_opensocket(true) != MI_SUCCESS) {
         std::cerr << "ngscreen-milter: cannot listen on " << socket << ": " << std::strerror(errno) << "\n";
+        return exit_failure;
+    }
+    if (const std::string access = set_socket_access(socket, options.socket_group, options.socket_mode);
+        !access.empty()) {
+        remove_socket_file(socket);
+        std::cerr << "ngscreen-milter: " << access << "\n";
         return exit_failure;
     }
     disable_delay_on_listening_sockets();
@@ -137,7 +154,8 @@ int run(int argc, char** argv) {
         loop_ended = true;
     });
     pthread_sigmask(SIG_UNBLOCK, &control, nullptr);
-    log.write("listening on " + log_value(socket));
+    log.write("listening on " + log_value(socket) + listening_note(socket) + ", " +
+              (options.full_mime ? "full-MIME mode" : "design mode (ISO-2022-JP only)"));
     using clock = std::chrono::steady_clock;
     auto stats_due = clock::now() + std::chrono::seconds(options.stats_interval);
 
@@ -149,8 +167,9 @@ int run(int argc, char** argv) {
         reload_asked = 0;
         if (stop_asked) break;
         try {
-            const list_holder::refresh_result r = list.refresh(forced);
-            if (!r.message.empty()) log.write(r.message);
+            const list_holder::refresh_result r =
+                list.refresh(forced ? list_trigger::explicit_reload : list_trigger::automatic);
+            write_refresh(log, r);
             if (r.reloaded) stats.set_list_words(list.current()->words.size());
             if (r.reloaded || !r.message.empty()) stats.count_reload(r.reloaded);
         } catch (const std::bad_alloc&) {

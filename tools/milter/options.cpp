@@ -80,6 +80,10 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
             o.full_mime = true;
             continue;
         }
+        if (arg == "--design-mode") {
+            o.full_mime = false;
+            continue;
+        }
         if (arg.substr(0, 2) != "--") return usage_error{"unexpected argument '" + std::string(arg) + "'"};
         const std::size_t eq = arg.find('=');
         const std::string_view name = arg.substr(0, eq);
@@ -91,7 +95,7 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
                 name != "--on-too-large" && name != "--ng-word-reply" && name != "--no-japanese-reply" &&
                 name != "--too-large-reply" && name != "--tag-header" && name != "--skip-network" &&
                 name != "--max-size" && name != "--timeout" && name != "--stats-file" &&
-                name != "--stats-interval")
+                name != "--stats-interval" && name != "--socket-group" && name != "--socket-mode")
                 return usage_error{"unknown option '" + std::string(arg) + "'"};
             if (i + 1 >= argc || argv[i + 1] == nullptr) return usage_error{std::string(name) + " needs a value"};
             value = argv[++i];
@@ -141,24 +145,44 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
             const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
             if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < 1) return bad("a number of seconds above 0");
             o.stats_interval = n;
+        } else if (name == "--socket-group") {
+            if (v.empty() || !printable_ascii(v) || v.find(' ') != std::string::npos) return bad("a group name or number");
+            o.socket_group = v;
+        } else if (name == "--socket-mode") {
+            unsigned mode = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), mode, 8);
+            if (v.empty() || ec != std::errc() || end != v.data() + v.size() || mode > 0777)
+                return bad("an octal mode from 0 to 0777, such as 0660");
+            o.socket_mode = static_cast<mode_t>(mode);
         } else {
             return usage_error{"unknown option '" + std::string(name) + "'"};
         }
     }
+    if ((o.socket_group || o.socket_mode) && o.socket.rfind("unix:", 0) != 0 && o.socket.rfind("local:", 0) != 0)
+        return usage_error{"--socket-group and --socket-mode apply to a Unix socket only (--socket unix:/path)"};
     return o;
 }
 
 std::string help_text() {
     return R"(Usage: ngscreen-milter [OPTION]...
 Screens mail at the mail server, during SMTP, with the ngscreen filter's own
-core: a message with an NG word, or with no Japanese text, gets the action
-set for that reason. Speaks the milter protocol; runs in the foreground.
+core, in full-MIME mode (mail in UTF-8, Shift_JIS, EUC-JP or ISO-2022-JP):
+a message with an NG word, or with no Japanese text, gets the action set
+for that reason. Speaks the milter protocol; runs in the foreground. A list
+that would match every message or miss words of its own is not used: the
+milter does not start with it, and keeps the list in use when the file
+changes to such a list (SIGHUP takes it anyway).
 
-  ngscreen-milter --socket inet:8898@127.0.0.1 --list /etc/ngscreen/NGWORD.txt
+  ngscreen-milter --socket inet:8898@127.0.0.1 \
+      --list /usr/local/libexec/ngscreen/NGWORD.txt
 
 Options:
   --socket SPEC            where to listen: unix:/path, inet:PORT@HOST or
-                           inet6:PORT@HOST (default inet:8898@127.0.0.1)
+                           inet6:PORT@HOST (default inet:8898@127.0.0.1);
+                           a Unix socket another milter answers on is never
+                           taken over
+  --socket-group GROUP     group of the Unix socket (the mail server's)
+  --socket-mode MODE       mode of the Unix socket, octal (0660)
   --list PATH              the NG-word list, Shift_JIS (default: NGWORD.txt
                            beside the program); reread when it changes and on
                            SIGHUP
@@ -176,8 +200,12 @@ Options:
   --skip-network CIDR      do not screen mail from these clients; repeatable,
                            IPv4 or IPv6 (10.0.0.0/8, 2001:db8::/32, ::1)
   --screen-authenticated   screen mail from authenticated senders too
-  --full-mime              screen as 'ngscreen --full-mime' does: every
-                           charset to CP932, every MIME structure
+  --design-mode            screen as plain 'ngscreen' does: ISO-2022-JP
+                           text only; mail in any other charset counts as
+                           having no Japanese text
+  --full-mime              screen as 'ngscreen --full-mime' does (the
+                           default): every charset to CP932, every MIME
+                           structure
   --max-size BYTES         largest message screened (10240000; K, M, G)
   --timeout SECONDS        drop a server that stays silent this long (7210)
   --stats-file PATH        write counters there in the Prometheus text format
@@ -188,8 +216,8 @@ Options:
   -h, --help               this text
   -V, --version            the version
 
-Exit status: 0 after SIGTERM or SIGINT; 1 when the list cannot be read at
-start or the socket cannot be opened; 2 for a usage error.
+Exit status: 0 after SIGTERM or SIGINT; 1 when the list cannot be read or
+is not used at start, or the socket cannot be opened; 2 for a usage error.
 )";
 }
 

@@ -14,7 +14,12 @@
 //   --tag-header NAME      the field the tag action adds (X-NGScreen)
 //   --skip-network CIDR    repeatable; IPv4 or IPv6, a bare address is a host
 //   --screen-authenticated screen authenticated senders too
-//   --full-mime            screen in full-MIME mode, as "ngscreen --full-mime"
+//   --design-mode          screen as plain "ngscreen" does: ISO-2022-JP only
+//   --full-mime            full-MIME mode, as "ngscreen --full-mime": the
+//                          default; accepted so that older command lines work
+//   --socket-group GROUP, --socket-mode MODE
+//                          a Unix socket's group (name or number) and mode
+//                          (octal, 0 to 0777); only with a unix: socket
 //   --max-size BYTES       plain bytes, or with a K, M or G suffix (1024s)
 //   --timeout SECONDS      how long to wait on a silent server (libmilter's)
 //   --stats-file PATH      counters in the Prometheus text format, written
@@ -29,6 +34,8 @@
 #pragma once
 
 #include <cstddef>
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,7 +63,12 @@ struct milter_options {
     std::string tag_header = "X-NGScreen";
     std::vector<client_network> skip_networks;
     bool screen_authenticated = false;
-    bool full_mime = false;
+    // Full-MIME mode unless --design-mode: mail as it arrives today is in
+    // UTF-8 as often as in ISO-2022-JP, and design mode would refuse all of
+    // it as having no Japanese text whatever it says.
+    bool full_mime = true;
+    std::optional<std::string> socket_group;
+    std::optional<mode_t> socket_mode;
     std::size_t max_size = 10240000;  // the mail server's own default limit
     int timeout_seconds = 7210;
     std::optional<std::string> stats_file;

@@ -1,5 +1,5 @@
 // cp932_text.cpp — byte-at-a-time decoders and the UTF-8 to CP932 encoder.
-#include "list/cp932_text.h"
+#include "screen/cp932_text.h"
 
 #include <cstdio>
 

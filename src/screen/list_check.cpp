@@ -1,14 +1,14 @@
 // list_check.cpp — the lines of the list by the filter's own line-end rule,
 // the words the filter takes from them, and each test in turn.
-#include "list/list_check.h"
+#include "screen/list_check.h"
 
 #include <algorithm>
 #include <set>
 #include <string_view>
 #include <unordered_map>
 
-#include "list/cp932_text.h"
-#include "list/header_sample.h"
+#include "screen/cp932_text.h"
+#include "screen/header_sample.h"
 #include "screen/ng_words.h"
 #include "transform/cp932_tables.h"
 #include "transform/jis_to_sjis.h"
@@ -17,6 +17,7 @@ namespace ngscreen::list {
 
 const char* finding_name(finding_kind kind) {
     switch (kind) {
+        case finding_kind::empty: return "empty";
         case finding_kind::byte_order_mark: return "byte-order-mark";
         case finding_kind::zero_byte: return "zero-byte";
         case finding_kind::list_end: return "list-end";
@@ -34,6 +35,29 @@ const char* finding_name(finding_kind kind) {
         case finding_kind::short_word: return "short-word";
     }
     return "?";
+}
+
+bool blocks_list(finding_kind kind) {
+    switch (kind) {
+        case finding_kind::empty:
+        case finding_kind::byte_order_mark:
+        case finding_kind::zero_byte:
+        case finding_kind::list_end:
+        case finding_kind::utf8:
+        case finding_kind::euc_jp:
+        case finding_kind::only_space:
+        case finding_kind::header_word:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::vector<list_finding> blocking_findings(const list_report& report) {
+    std::vector<list_finding> found;
+    for (const list_finding& f : report.findings)
+        if (blocks_list(f.kind)) found.push_back(f);
+    return found;
 }
 
 std::string format_finding(const std::string& list_name, const list_finding& f) {
@@ -240,6 +264,14 @@ list_report check_list(byte_view text) {
                     checker.add(i + 1, finding_kind::unused, show_cp932(line_bytes(lines[i])),
                                 why_unused + ": never used");
     }
+
+    // No word at all, and no zero byte or empty line above said why.
+    if (words.empty() && std::none_of(report.findings.begin(), report.findings.end(), [](const list_finding& f) {
+            return f.kind == finding_kind::zero_byte || f.kind == finding_kind::list_end;
+        }))
+        checker.add(1, finding_kind::empty, "",
+                    "the list holds no word: it never matches (a file emptied by mistake, or a list that ends "
+                    "before its first line)");
 
     // Each word the filter uses. Word i is line i + 1.
     std::unordered_map<std::string_view, std::size_t> first_line;  // word -> its first line

@@ -1,13 +1,18 @@
 // list_check.h — the mistakes a word list can hold that make the filter
-// quietly miss mail or reject all of it.
+// quietly miss mail or reject all of it. The one check every place that
+// puts a list to use runs: `ngscreen-list check` and `convert`, and the
+// milter at start and at every reload.
 // In: the list file's bytes, any length and values. The words are the ones
 //   the filter reads (parse_ng_words); the lines around them are read by
 //   the same line-end rule to say what the filter leaves unused and why.
 // Out: findings in line order, each with its line number (from 1), a kind
-//   that names it, the word shown in UTF-8 (list/cp932_text.h) and a
+//   that names it, the word shown in UTF-8 (screen/cp932_text.h) and a
 //   sentence of why it matters. No finding: a list the filter reads as its
 //   writer meant it, as far as these tests can tell.
 // The kinds (one word each, for scripts), in the order they are checked:
+//   empty             the list holds no word at all: it never matches (not
+//                     said when a zero byte or an empty line on line 1
+//                     already says why)
 //   byte-order-mark   the file begins with one: it becomes part of the first
 //                     word (a UTF-16 mark: the list is in UTF-16)
 //   zero-byte         a zero byte ends the list there
@@ -32,6 +37,11 @@
 //   short-word        an ASCII word of one or two bytes: it stands inside
 //                     longer words, encoded data and the second bytes of
 //                     Japanese characters
+// Findings that keep a list from going live (blocks_list): those that make
+//   a word match every message (only-space, header-word) or make words of
+//   the list never match (empty, byte-order-mark, zero-byte, list-end,
+//   utf-8, euc-jp). The others are worth fixing, but a list holding them
+//   still screens as meant for its other words.
 // Guessing the encoding: a word is taken for UTF-8 when it is valid UTF-8
 //   with a character outside ASCII and either holds a character of three or
 //   four bytes (Japanese text in UTF-8 always does) or is no valid CP932;
@@ -53,6 +63,7 @@
 namespace ngscreen::list {
 
 enum class finding_kind {
+    empty,
     byte_order_mark,
     zero_byte,
     list_end,
@@ -86,7 +97,14 @@ struct list_report {
 
 list_report check_list(byte_view list_text);
 
-// A word of the list as people should see it (list/cp932_text.h), with a
+// True for a kind that means the list would match every message or that
+// words of it would never match (see above).
+bool blocks_list(finding_kind kind);
+
+// The findings of `report` that keep its list from going live, in line order.
+std::vector<list_finding> blocking_findings(const list_report& report);
+
+// A word of the list as people should see it (screen/cp932_text.h), with a
 // UTF-8 byte-order mark at the start of the file's first line as "\uFEFF".
 std::string show_list_word(byte_view word, bool first_line);
 

@@ -1,6 +1,6 @@
 // cp932_text.h — words as characters: CP932 (the list's encoding) and UTF-8
-// (what people type and read) in both directions, for the list tool and for
-// the explain tool's --word.
+// (what people type and read) in both directions, for the list check, the
+// list tool and the explain tool's --word.
 // In: any bytes. Out: characters with the bytes they came from; UTF-8 text
 //   for people; CP932 bytes for the list.
 // Bad input: a byte that does not start a character of the encoding, or a

@@ -1,7 +1,7 @@
 // header_sample.cpp — the sample text. Addresses use the domains kept for
 // examples (example.com, example.jp), which the test messages of mail
 // software use throughout; dates cover every weekday and month.
-#include "list/header_sample.h"
+#include "screen/header_sample.h"
 
 namespace ngscreen::list {
 
