@@ -49,7 +49,7 @@ list_holder::refresh_result list_holder::refresh(bool force) {
         if (have_list) message += "; keeping the list in use";
         return {false, message};
     }
-    auto list = std::make_shared<const ng_list>(load_ng_list(std::move(*text)));
+    auto list = std::make_shared<const ng_list>(load_ng_list(std::move(*text), form_));
     const std::size_t words = list->words.size();
     {
         std::lock_guard<std::mutex> lock(mutex_);
