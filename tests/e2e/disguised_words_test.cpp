@@ -88,7 +88,21 @@ std::vector<disguise> disguises() {
         {"no-break space", utf8_message("出\u00A0会\u00A0い")},
         {"&nbsp; in HTML", utf8_message("<p>副&nbsp;業</p>", "html")},
         {"a line end in HTML", utf8_message("<p>副\n業</p>", "html")},
+        // Hidden filler in HTML.
+        {"display:none filler", utf8_message("<p>未<span style=\"display:none\">x</span>公開株</p>", "html")},
+        {"font-size:0 filler", utf8_message("<p>未<span style=\"font-size:0\">xyz</span>公開株</p>", "html")},
+        {"ruby readings", utf8_message("<ruby>未<rt>み</rt>公開株<rt>こうかいかぶ</rt></ruby>", "html")},
+        // HTML a plain tag stripper reads differently from a browser.
+        {"abrupt comment <!-->", utf8_message("<p><!-->出会い<!-- x --></p>", "html")},
+        {"abrupt comment <!--->", utf8_message("<p><!--->出会い<!-- x --></p>", "html")},
+        {"comment ended by --!>", utf8_message("<p><!-- x --!>出会い<!-- y --></p>", "html")},
+        {"title holding <!--", utf8_message("<title><!--</title>出会い<!-- x -->", "html")},
+        {"> in a quoted attribute before a comment",
+         utf8_message("<p title=\"<!--\">出会い</p><p>--></p>", "html")},
+        {"> in a quoted attribute before a style", utf8_message("<p title='<style>'>出会い</p>", "html")},
         // Reversed text.
+        {"bdo", utf8_message("<bdo dir=\"rtl\">ノジカ</bdo>", "html")},
+        {"css override", utf8_message("<span style=\"direction: rtl; unicode-bidi: bidi-override\">業副</span>", "html")},
         {"right-to-left override", utf8_message("\u202Eargaiv\u202C")},
         {"right-to-left override to the line end", utf8_message("\u202Eノジカ\nです")},
         // Look-alikes.
