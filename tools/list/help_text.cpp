@@ -30,14 +30,18 @@ Commands:
                    carriage return inside a word, the empty line or zero
                    byte that ends the list and the words after it,
                    duplicate and redundant words,
-                   words found in ordinary headers, very short ASCII words;
+                   words found in ordinary headers, very short ASCII words,
+                   words that full-MIME mode's canonical form makes the
+                   same, and spaces between Japanese characters it removes;
                    one line each: LIST:LINE: KIND: "WORD": why
   convert IN OUT   write the UTF-8 word list IN (byte-order mark and CRLF
                    accepted, empty lines dropped) to OUT in CP932 with LF
                    line ends; a character CP932 cannot hold stops it, and
                    OUT is then left as it was
   show [LIST]      the words as the filter uses them, numbered, in UTF-8,
-                   with invisible bytes shown (\t, \r, \xHH, \u3000)
+                   with invisible bytes shown (\t, \r, \xHH, \u3000), and
+                   the canonical form full-MIME mode searches where it
+                   differs ("ＶＩＡＧＲＡ"  full-MIME: "viagra")
   which PROGRAM-PATH
                    the list file that the filter started by exactly that
                    path reads, and whether it can be read
