@@ -5,6 +5,8 @@
 // never passes reading: no spelling is longer than its code.
 #include "transform/canonical_form.h"
 
+#include <array>
+
 #include "transform/canonical_tables.h"
 
 namespace ngscreen {
@@ -14,6 +16,20 @@ namespace {
 using namespace canonical_data;
 
 bool is_lead_byte(byte c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// The row of k_pair a lead byte reads, 0xFF for a byte that leads nothing.
+constexpr auto k_row_of_lead = [] {
+    std::array<std::uint8_t, 256> rows{};
+    for (unsigned c = 0; c < 256; ++c)
+        rows[c] = c >= 0x81 && c <= 0x9F ? static_cast<std::uint8_t>(c - 0x81)
+                  : c >= 0xE0 && c <= 0xFC ? static_cast<std::uint8_t>(c - 0xE0 + 31)
+                                           : 0xFF;
+    return rows;
+}();
+
+// The kinds whose rules look at a neighbour.
+constexpr std::uint8_t k_looks_around =
+    kind_space | kind_kana_lookalike | kind_latin_lookalike | kind_voiced_mark | kind_semi_voiced_mark;
 
 struct char_at {
     std::size_t size;  // 1 or 2 bytes of the text
@@ -69,17 +85,47 @@ std::size_t canonicalize_cp932(std::span<byte> text) {
     // `latin_run_end` they stand for Latin letters when `latin_run_folds`.
     std::size_t latin_run_end = 0;
     bool latin_run_folds = false;
+    // The same for a run of katakana look-alikes (and white space).
+    std::size_t kana_run_end = 0;
+    bool kana_run_folds = false;
     while (r < n) {
-        // ASCII behind anything but Japanese text: only letter case changes
-        // (a space there stays, and a dash stands for ー only behind katakana),
-        // so the run goes through the table of one-byte spellings alone.
-        if (p[r] < 0x80 && !(out.prev & (kind_japanese | kind_katakana))) {
-            std::size_t w = out.w;
-            while (r < n && p[r] < 0x80) p[w++] = k_single[p[r++]].bytes[0];
+        // The characters no rule looks around: ASCII other than white
+        // space and "-" behind Japanese text, and two-byte characters with
+        // no rule of their own (most kanji and kana). Each is its table
+        // spelling; a two-byte one is written two bytes at a time (the
+        // second may be overwritten next: both bytes of the character have
+        // been read, so the write stays behind the reading).
+        {
+            std::size_t w = out.w, prev_at = out.prev_at;
+            std::uint8_t prev = out.prev;
+            while (r < n) {
+                const byte c = p[r];
+                if (c < 0x80) {
+                    const canon_entry& e = k_single[c];
+                    if ((e.kind & (kind_space | kind_kana_lookalike)) && (prev & (kind_japanese | kind_katakana))) break;
+                    prev_at = w;
+                    p[w++] = e.bytes[0];
+                    prev = e.kind;
+                    ++r;
+                    continue;
+                }
+                const std::uint8_t row = k_row_of_lead[c];
+                if (row == 0xFF || r + 1 >= n) break;
+                const byte t = p[r + 1];
+                if (t < 0x40 || t > 0xFC) break;
+                const canon_entry& e = k_pair[row][t - 0x40];
+                if (e.size == 0 || (e.kind & k_looks_around)) break;
+                prev_at = w;
+                p[w] = e.bytes[0];
+                p[w + 1] = e.bytes[1];
+                w += e.size;
+                prev = e.kind;
+                r += 2;
+            }
             out.w = w;
-            out.prev_at = w - 1;
-            out.prev = k_single[p[w - 1]].kind & ~kind_kana_lookalike;
-            continue;
+            out.prev_at = prev_at;
+            out.prev = prev;
+            if (r >= n) break;
         }
         const char_at ch = read_char(p, n, r);
         const canon_entry& e = *ch.entry;
@@ -140,16 +186,27 @@ std::size_t canonicalize_cp932(std::span<byte> text) {
             const lookalike* l = find_lookalike(ch.code);
             bool stands_for_kana = out.prev & kind_katakana;
             if (!stands_for_kana && !l->behind_only) {
-                // The next character the reader sees: white space before a
-                // katakana is removed (the look-alike is Japanese too), so
-                // it is looked through. A look-alike after a lone space is
-                // the same as without it, and a second pass agrees.
-                std::size_t j = r + ch.size;
-                while (j < n && (read_char(p, n, j).entry->kind & kind_space)) j += read_char(p, n, j).size;
-                if (j < n) {
-                    const char_at next = read_char(p, n, j);
-                    stands_for_kana = (next.entry->kind & kind_katakana) && !is_counter(next.code);
+                if (r >= kana_run_end) {
+                    // Look through the run of look-alikes and white space
+                    // this one starts, to the next character the reader
+                    // sees as something else: a katakana (not a counter)
+                    // makes the run katakana. White space there is removed
+                    // (the look-alikes are Japanese), and a second pass over
+                    // the result sees the same run, so it agrees.
+                    std::size_t j = r;
+                    while (j < n) {
+                        const char_at d = read_char(p, n, j);
+                        if (!(d.entry->kind & (kind_space | kind_kana_lookalike))) break;
+                        j += d.size;
+                    }
+                    kana_run_end = j;
+                    kana_run_folds = false;
+                    if (j < n) {
+                        const char_at next = read_char(p, n, j);
+                        kana_run_folds = (next.entry->kind & kind_katakana) && !is_counter(next.code);
+                    }
                 }
+                stands_for_kana = kana_run_folds;
             }
             r += ch.size;
             if (stands_for_kana) out.put(l->bytes, l->size, kind_japanese | kind_katakana);

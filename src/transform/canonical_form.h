@@ -22,8 +22,9 @@
 //     "未 公\n開　株" -> 未公開株; elsewhere it stays, an ideographic space
 //     written as a space.
 //   look-alikes: a kanji, hiragana or dash drawn like a katakana becomes that
-//     katakana right behind a katakana, or right before one (not before
-//     カ ケ ヵ ヶ, which count things: 二カ月 stays), e.g. 力ジノ -> ｶｼﾞﾉ,
+//     katakana right behind a katakana, or in a run of look-alikes right
+//     before one (not before カ ケ ヵ ヶ, which count things: 二カ月
+//     stays), e.g. 力ジノ -> ｶｼﾞﾉ, 工口ス -> ｴﾛｽ,
 //     ビ一ル -> ﾋﾞｰﾙ; 一 and the dashes only behind one (一ページ stays). A
 //     Cyrillic or Greek letter drawn like a Latin letter becomes it inside a
 //     Latin word: next to an ASCII letter, or in a run of such letters

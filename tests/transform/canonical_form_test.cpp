@@ -128,6 +128,8 @@ TEST(CanonicalForm, LookAlikes) {
         {"kanji one as prolonged sound mark", "ビ一ル", "ﾋﾞｰﾙ"},
         {"dash as prolonged sound mark", "ビ-ル", "ﾋﾞｰﾙ"},
         {"spaced out", "力 ジ ノ", "ｶｼﾞﾉ"},
+        {"a run of look-alikes before katakana", "工口ス", "ｴﾛｽ"},
+        {"hiragana look-alikes in a run, a former fault", "てぺべダ", "てﾍﾟﾍﾞﾀﾞ"},
         {"hiragana he in katakana", "ヘルスケア", "ﾍﾙｽｹｱ"},
         {"hiragana he as katakana", "へルス", "ﾍﾙｽ"},
         {"cyrillic a in a latin word", "viаgra", "viagra"},
