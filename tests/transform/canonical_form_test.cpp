@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "reference/canonical_form.h"
 #include "support/test_support.h"
 #include "transform/canonical_form.h"
 #include "transform/char_refs.h"
@@ -182,6 +183,8 @@ TEST(CanonicalForm, ShortStringsStayCanonical) {
         SCOPED_TRACE(escaped(text));
         const std::string once = canonical(text);
         ASSERT_EQ(escaped(canonical(once)), escaped(once));
+        ASSERT_EQ(escaped(once), escaped(testing::to_string(reference::reference_canonical_form(bytes_of(text)))))
+            << "differs from the reference";
         if (depth == 4) return;
         for (std::size_t k = 0; k < alphabet.size(); ++k) {
             pick.push_back(k);
@@ -190,6 +193,25 @@ TEST(CanonicalForm, ShortStringsStayCanonical) {
         }
     };
     each(0);
+}
+
+// Seeded random bytes, biased to the bytes the rules look at (lead bytes of
+// the kana, kanji and symbol rows, half-width katakana, marks, spaces,
+// letters), against the plain reference.
+TEST(CanonicalForm, RandomBytesAgreeWithTheReference) {
+    const std::string alphabet = std::string("\x81\x82\x83\x84\x88\x97\x94\x8D\x40\x4A\x5B\x9F\xA0\xB6\xDE\xDF"
+                                             "\xCD\xD6\xD8\xEA\xED\xFA\x5C\x70\x7F\xFC aA-\n\t");
+    std::uint32_t seed = 42;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const std::size_t size = 1 + round % 24;
+        for (std::size_t k = 0; k < size; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            text += alphabet[(seed >> 16) % alphabet.size()];
+        }
+        SCOPED_TRACE(escaped(text));
+        ASSERT_EQ(escaped(canonical(text)), escaped(testing::to_string(reference::reference_canonical_form(bytes_of(text)))));
+    }
 }
 
 TEST(UnicodeFold, ThroughTheConverters) {
