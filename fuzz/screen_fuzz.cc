@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(f.walk_count == f.text.size(), "full-MIME: walk result differs from the text's length");
     FUZZ_CHECK(f.text.size() <= message_text.size(), "full-MIME: screening text longer than the message");
     FUZZ_CHECK(exit_status_of(f.verdict) == 0 || exit_status_of(f.verdict) == 1, "full-MIME: status other than 0 or 1");
-    FUZZ_CHECK(!f.tree.empty() && f.tree[0].appended == f.walk_count, "full-MIME: part tree disagrees with the walk");
+    // The walk's text is put in its canonical form, which never grows it.
+    FUZZ_CHECK(!f.tree.empty() && f.tree[0].appended >= f.walk_count, "full-MIME: the canonical form grew the text");
     FUZZ_CHECK(!f.match || f.verdict == verdict_kind::reject, "full-MIME: a word found but the message accepted");
     std::vector<byte> full_again = fuzz::as_vector(message_text);
     const screen_result f2 = screen_message(full_again, list, {.full_mime = true});

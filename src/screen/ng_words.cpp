@@ -5,6 +5,7 @@
 
 #include "screen/exit_status.h"
 #include "platform/large_pages.h"
+#include "transform/canonical_form.h"
 
 namespace ngscreen {
 
@@ -38,10 +39,16 @@ std::vector<byte_view> parse_ng_words(byte_view list_text) {
     return words;
 }
 
-ng_list load_ng_list(std::vector<byte> list_text) {
+ng_list load_ng_list(std::vector<byte> list_text, list_form form) {
     ng_list list;
     list.text = std::move(list_text);
     list.words = parse_ng_words(list.text);
+    if (form == list_form::canonical) {
+        for (byte_view& word : list.words) {
+            const std::span<byte> own(list.text.data() + (word.data() - list.text.data()), word.size());
+            word = word.first(canonicalize_cp932(own));
+        }
+    }
     list.matcher = word_matcher(list.words);
     return list;
 }

@@ -42,7 +42,14 @@ struct ng_list {
 // The words of a list text, in file order.
 std::vector<byte_view> parse_ng_words(byte_view list_text);
 
-ng_list load_ng_list(std::vector<byte> list_text);
+// How the words are held: as the file writes them (the design mode), or
+// each in the canonical form full-MIME mode screens (canonical_form.h), so
+// that "ＶＩＡＧＲＡ", "Viagra" and "viagra" in the list are one word, and
+// "カジノ" matches "ｶｼﾞﾉ" in a message. The canonical form of a word is
+// never longer than the word: it is written over the word in `text`.
+enum class list_form { as_written, canonical };
+
+ng_list load_ng_list(std::vector<byte> list_text, list_form form = list_form::as_written);
 
 struct ng_verdict {
     verdict_kind verdict;

@@ -92,7 +92,8 @@ run_outcome run_screening(int argc, const char* const* argv) {
     load_error why;
     std::optional<std::vector<byte>> list_text = load_file(list_path, &why);
     if (!list_text) return cannot_screen("the word list", list_path, why);
-    const ng_list list = load_ng_list(std::move(*list_text));
+    const ng_list list =
+        load_ng_list(std::move(*list_text), full_mime ? list_form::canonical : list_form::as_written);
     // The message is scratch for the walk: its area is never cleared first.
     std::optional<file_bytes> message = load_file_bytes(argv[argc - 1], &why);
     if (!message) return cannot_screen("the message", argument, why);

@@ -3,6 +3,7 @@
 
 #include "decode/mime_walker.h"
 #include "platform/large_pages.h"
+#include "transform/canonical_form.h"
 #include "transform/line_ends.h"
 
 namespace ngscreen {
@@ -22,6 +23,11 @@ screen_result screen_message(std::span<byte> message, const ng_list& list, const
     advise_large_pages(result.text.data(), result.text.capacity());
     walk_context ctx{.out = result.text, .tree = options.want_tree ? &result.tree : nullptr};
     result.walk_count = options.full_mime ? walk_mime_part(ctx, message, true, 0) : walk_text(ctx, message, true, 0);
+    if (options.full_mime && options.canonical_form) {
+        if (options.keep_text_before_canonical) result.text_before_canonical = result.text;
+        result.text.resize(canonicalize_cp932(result.text));
+        result.walk_count = result.text.size();
+    }
     result.japanese_seen = ctx.japanese_seen;
     const ng_verdict v = match_ng_words(result.text, list, ctx.japanese_seen, options.find_first_in_list);
     result.verdict = v.verdict;

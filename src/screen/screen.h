@@ -6,10 +6,11 @@
 //   scratch by the walk and come back changed. Every carriage return directly
 //   before a line feed is removed first (transform/line_ends.h), so a message
 //   stored with CRLF line ends gives the same screening text as with LF.
-// Out: the screening text, the verdict (verdict.h), whether Japanese
-//   text was converted, the number of bytes the walk appended (always the
-//   screening text's length), and on request the first matching word of the
-//   list with its offset, and the part tree.
+// Out: the screening text (in full-MIME mode in its canonical form,
+//   transform/canonical_form.h), the verdict (verdict.h), whether Japanese
+//   text was converted, the screening text's length (what the walk appended,
+//   less what the canonical form removed), and on request the first matching
+//   word of the list with its offset, and the part tree.
 #pragma once
 
 #include <optional>
@@ -26,10 +27,19 @@ struct screen_options {
     // Full-MIME mode (mime_walker.h): every charset to CP932, every MIME
     // structure; without it the design's walk, byte for byte.
     bool full_mime = false;
+    // In full-MIME mode the screening text is put in its canonical form
+    // (transform/canonical_form.h) before the search, as the list's words
+    // were when it was loaded with list_form::canonical. Off only to
+    // measure or show the text before it.
+    bool canonical_form = true;
+    // Keep a copy of the screening text as the walk left it, before the
+    // canonical form (for the explain tool's --before-canonical).
+    bool keep_text_before_canonical = false;
 };
 
 struct screen_result {
     std::vector<byte> text;
+    std::vector<byte> text_before_canonical;  // only when asked for
     verdict_kind verdict = verdict_kind::reject;
     bool japanese_seen = false;
     std::size_t walk_count = 0;

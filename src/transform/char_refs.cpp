@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "transform/cp932_tables.h"
+#include "transform/unicode_fold.h"
 
 namespace ngscreen {
 
@@ -120,6 +121,7 @@ std::size_t decode_char_refs(byte_view in, byte* out, bool& japanese_seen) {
         }
         r = q + ref.size;
         if (const std::uint16_t code = cp932_from_unicode(ref.c)) w += put_cp932(code, out + w, japanese_seen);
+        else w += put_unicode_fold(ref.c, out + w, japanese_seen);
     }
     return w;
 }

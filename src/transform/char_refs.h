@@ -14,9 +14,10 @@
 //   &mdash; &ldquo; &rdquo; &times; &larr; &star; (the list is in the .cpp;
 //   &middot; is written as the katakana middle dot, the one CP932 has).
 //   The character is written as its CP932 code (cp932_tables.h).
-// Bad input: a character CP932 cannot hold (an emoji, a zero-width space,
-//   &#0;, a number beyond U+10FFFF) is dropped, so that it cannot split a
-//   word; "&" with no digit after "&#", or with a name not in the list, is
+// Bad input: a character CP932 cannot hold is written as its fold
+//   (unicode_fold.h) when it has one (&#x1D42F; is "v"), and otherwise (an
+//   emoji, a zero-width space, &#0;, a number beyond U+10FFFF) dropped, so
+//   that it cannot split a word; "&" with no digit after "&#", or with a name not in the list, is
 //   copied as it stands. Never fails.
 // Japanese text: every two-byte code written sets `japanese_seen`.
 // Cost: one pass; a name costs a search of a short sorted list.

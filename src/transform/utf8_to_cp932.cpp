@@ -5,10 +5,13 @@
 // stopping where a plain step is needed.
 #include "transform/utf8_to_cp932.h"
 
+#include <algorithm>
 #include <bit>
+#include <utility>
 #include <cstring>
 
 #include "transform/cp932_tables.h"
+#include "transform/unicode_fold.h"
 #include "transform/utf8_to_cp932_paths.h"
 #include "transform/wide_store.h"
 
@@ -28,20 +31,61 @@ struct no_wide {
     static wide_run run(const byte*, std::size_t, byte*) { return {}; }
 };
 
+// Puts the CP932 characters of out[from, to) in the opposite order, each
+// two-byte code kept whole: its bytes are swapped first, then the whole
+// range is reversed.
+void reverse_characters(byte* out, std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+        const byte c = out[k];
+        if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && k + 1 < to) {
+            std::swap(out[k], out[k + 1]);
+            ++k;
+        }
+    }
+    std::reverse(out + from, out + to);
+}
+
+// What a converter writes for a character CP932 has no code for. A
+// right-to-left override (U+202E) starts text shown in the opposite order,
+// up to the pop (U+202C), the paragraph's end or the text's end, where
+// `reverse_from` closes it: the reader sees it reversed, and so the text
+// holds it reversed.
+[[gnu::noinline]] std::size_t put_uncoded(char32_t cp, byte* out, std::size_t w, std::size_t& reverse_from,
+                                          bool& japanese_seen) {
+    if (cp == 0x202E) {
+        if (reverse_from == npos) reverse_from = w;
+        return 0;
+    }
+    if (cp == 0x202C || cp == 0x2029) {
+        if (reverse_from != npos) reverse_characters(out, reverse_from, w);
+        reverse_from = npos;
+        return 0;
+    }
+    return put_unicode_fold(cp, out + w, japanese_seen);
+}
+
 template <class Wide>
 [[gnu::always_inline]] inline std::size_t convert(byte_view in, byte* out, bool& japanese_seen) {
     const byte* p = in.data();
     const std::size_t n = in.size();
     std::size_t r = 0, w = 0;
+    std::size_t reverse_from = npos;  // where reversed text began, when it is open
     while (r < n) {
-        const wide_run run = Wide::run(p + r, n - r, out + w);
-        r += run.read;
-        w += run.written;
-        if (run.seen) japanese_seen = true;
-        if (r == n) break;
+        // Reversed text goes a character at a time, so that its line end is seen.
+        if (reverse_from == npos) {
+            const wide_run run = Wide::run(p + r, n - r, out + w);
+            r += run.read;
+            w += run.written;
+            if (run.seen) japanese_seen = true;
+            if (r == n) break;
+        }
         const byte c = p[r];
         if (c == 0) break;  // the text ends at its first zero byte
         if (c < 0x80) {
+            if (c == '\n' && reverse_from != npos) {
+                reverse_characters(out, reverse_from, w);
+                reverse_from = npos;
+            }
             out[w++] = c;
             ++r;
             continue;
@@ -53,6 +97,7 @@ template <class Wide>
             const char32_t cp3 = static_cast<char32_t>((c & 0x0F) << 12 | (p[r + 1] & 0x3F) << 6 | (p[r + 2] & 0x3F));
             r += 3;
             if (const std::uint16_t code = cp932_from_unicode(cp3)) w += put_cp932(code, out + w, japanese_seen);
+            else w += put_uncoded(cp3, out, w, reverse_from, japanese_seen);
             continue;
         }
         // Length and the range of the second byte that keeps the sequence in
@@ -86,7 +131,9 @@ template <class Wide>
         }
         r += len;  // the whole sequence is read before anything is written
         if (const std::uint16_t code = cp932_from_unicode(cp)) w += put_cp932(code, out + w, japanese_seen);
+        else w += put_uncoded(cp, out, w, reverse_from, japanese_seen);
     }
+    if (reverse_from != npos) reverse_characters(out, reverse_from, w);
     return w;
 }
 

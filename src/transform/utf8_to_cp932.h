@@ -8,9 +8,16 @@
 //   output is never longer than the input.
 // Rules: each well-formed sequence (shortest form, no surrogate, at most
 //   U+10FFFF) is one character, written as its CP932 code (cp932_tables.h).
-// Bad input: a character CP932 cannot hold (emoji, zero-width characters,
-//   most other scripts, a byte-order mark) is dropped, so that it cannot
-//   split a word; a byte that does not begin a well-formed sequence is
+//   Text between a right-to-left override (U+202E) and its pop (U+202C),
+//   a paragraph separator (U+2029), a line feed or the text's end is
+//   written in the order a reader sees it: reversed, character by
+//   character ("\u202Eonisac\u202C" gives "casino"). The controls
+//   themselves are not written; a second override inside one is dropped.
+// Bad input: a character CP932 cannot hold is written as its fold
+//   (unicode_fold.h: mathematical and enclosed letters, Unicode spaces,
+//   combining dakuten) when it has one, and otherwise (emoji, zero-width
+//   characters, most other scripts, a byte-order mark) dropped, so that it
+//   cannot split a word; a byte that does not begin a well-formed sequence is
 //   copied unchanged and reading goes on at the next byte. Never fails.
 // Japanese text: every two-byte code written sets `japanese_seen`.
 // Cost: one pass, two table reads per character, no allocation; on machines

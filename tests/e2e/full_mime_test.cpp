@@ -115,7 +115,8 @@ TEST(FullMime, EveryLabelledPhraseIsFound) {
     for (const auto& [file, part, phrase, phrase_hex, columns] : testing::corpus_labels()) {
         SCOPED_TRACE(file + " " + part + " " + phrase);
         std::vector<byte> message = testing::to_bytes(testing::read_file(corpus / file));
-        const ng_list list = load_ng_list(testing::to_bytes(testing::from_hex(phrase_hex) + "\n"));
+        const ng_list list =
+            load_ng_list(testing::to_bytes(testing::from_hex(phrase_hex) + "\n"), list_form::canonical);
         const screen_result r =
             screen_message(message, list, screen_options{.find_first_in_list = true, .full_mime = true});
         EXPECT_TRUE(r.match.has_value()) << "not found";
@@ -131,10 +132,19 @@ TEST(FullMime, ExplainShowsTheModesText) {
     write_file(dir / "m.eml", utf8_ng);
     write_file(dir / "list.txt", sjis("未承諾広告") + "\n");
     const std::string explain = NGSCREEN_EXPLAIN_BINARY;
+    // --text shows the canonical form the words are searched in, and
+    // --before-canonical the text as the walk built it.
     const auto text = testing::run_program(explain, {explain, "--full-mime", "--text", (dir / "m.eml").string()}, dir.path());
     EXPECT_EQ(text.status, 0);
-    EXPECT_NE(text.out.find("Subject: " + sjis("ご案内") + "\n"), std::string::npos) << testing::escaped(text.out);
+    EXPECT_NE(text.out.find("subject: " + sjis("ご案内") + "\n"), std::string::npos) << testing::escaped(text.out);
     EXPECT_NE(text.out.find(sjis("未承諾広告のお知らせ")), std::string::npos);
+    const auto before = testing::run_program(
+        explain, {explain, "--full-mime", "--text", "--before-canonical", (dir / "m.eml").string()}, dir.path());
+    EXPECT_EQ(before.status, 0);
+    EXPECT_NE(before.out.find("Subject: " + sjis("ご案内") + "\n"), std::string::npos) << testing::escaped(before.out);
+    const auto alone = testing::run_program(explain, {explain, "--text", "--before-canonical", (dir / "m.eml").string()},
+                                            dir.path());
+    EXPECT_EQ(alone.status, 2) << "--before-canonical without --full-mime";
     const auto report = testing::run_program(
         explain, {explain, "--full-mime", "--list", (dir / "list.txt").string(), (dir / "m.eml").string()}, dir.path());
     EXPECT_EQ(report.status, 0);

@@ -90,7 +90,7 @@ TEST(ListTool, ShowMakesInvisibleBytesVisibleAndSaysWhereTheListEnds) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "     1  \"\\uFEFF広告\"\n"
-              "     2  \"特売\\u3000\"\n"
+              "     2  \"特売\\u3000\"  full-MIME: \"特売 \"\n"  // the canonical form, where it differs
               "     3  \"a\\tb\"\n"
               "-- line 4: an empty line ends the list: the 1 word below it is never used\n");
 }

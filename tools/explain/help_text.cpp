@@ -46,6 +46,9 @@ Options:
   --tree           print the part tree of one MESSAGE, one line per part
   --full-mime      screen as 'ngscreen --full-mime' does: every charset to
                    CP932, every MIME structure (see ngscreen(1))
+  --before-canonical  with --text and --full-mime: the screening text as the
+                   walk built it, before the canonical form the words are
+                   searched in (see ngscreen(1))
   --word WORD      say why WORD (UTF-8, looked for in CP932 as the list
                    holds it) is or is not found in one MESSAGE: where it
                    stands, or that it stands only split across a line, in a

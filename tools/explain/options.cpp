@@ -83,6 +83,8 @@ std::variant<explain_options, usage_error> parse_options(int argc, const char* c
             o.text = true;
         } else if (name == "--full-mime") {
             o.full_mime = true;
+        } else if (name == "--before-canonical") {
+            o.before_canonical = true;
         } else if (name == "--tree") {
             o.tree = true;
         } else if (name == "--mbox") {
@@ -97,6 +99,8 @@ std::variant<explain_options, usage_error> parse_options(int argc, const char* c
     }
     if (o.help || o.version) return o;
     if (o.text && o.tree) return usage_error{"--text and --tree cannot be given together"};
+    if (o.before_canonical && !(o.text && o.full_mime))
+        return usage_error{"--before-canonical shows the text of --text --full-mime: give both"};
     if (o.text || o.tree) {
         const std::string which = o.text ? "--text" : "--tree";
         if (o.mbox) return usage_error{which + " shows one message file, not an mbox"};

@@ -32,6 +32,7 @@ struct explain_options {
     bool help = false;
     bool version = false;
     bool full_mime = false;                // --full-mime: screen as the filter does with it
+    bool before_canonical = false;         // --before-canonical: --text before the canonical form
     std::vector<std::string> paths;
 };
 

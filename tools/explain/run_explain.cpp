@@ -77,11 +77,15 @@ int explain_one(const explain_options& o, const ng_list& list, const std::string
         return explain_some_unreadable;
     }
     // The report names the parts, so it needs the tree as --tree does.
-    const screen_options screen{.find_first_in_list = !o.text, .want_tree = !o.text, .full_mime = o.full_mime};
+    const screen_options screen{.find_first_in_list = !o.text,
+                                .want_tree = !o.text,
+                                .full_mime = o.full_mime,
+                                .keep_text_before_canonical = o.before_canonical};
     const screen_result result =
         screen_message(message ? message->bytes() : std::span<byte>(from_stdin), list, screen);
     if (o.text) {
-        std::fwrite(result.text.data(), 1, result.text.size(), stdout);
+        const std::vector<byte>& text = o.before_canonical ? result.text_before_canonical : result.text;
+        std::fwrite(text.data(), 1, text.size(), stdout);
         return explain_all_screened;
     }
     sjis_display display(terminal_target());
@@ -170,7 +174,8 @@ int run_explain(int argc, const char* const* argv) {
         say_error(cannot_read(list_path));
         return explain_cannot_run;
     }
-    const ng_list list = load_ng_list(std::move(*list_text));
+    const ng_list list =
+        load_ng_list(std::move(*list_text), o.full_mime ? list_form::canonical : list_form::as_written);
 
     std::error_code ec;
     const bool one_file = o.paths.size() == 1 && !o.mbox && o.format == output_format::plain &&

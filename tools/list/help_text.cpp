@@ -32,7 +32,9 @@ Commands:
                    carriage return inside a word, the empty line or zero
                    byte that ends the list and the words after it,
                    duplicate and redundant words,
-                   words found in ordinary headers, very short ASCII words;
+                   words found in ordinary headers, very short ASCII words,
+                   words that full-MIME mode's canonical form makes the
+                   same, and spaces between Japanese characters it removes;
                    one line each: LIST:LINE: KIND: "WORD": why
   convert [--force] IN OUT
                    write the UTF-8 word list IN (byte-order mark and CRLF
@@ -44,7 +46,9 @@ Commands:
                    all), unless --force is given. A symbolic link OUT is
                    written through, and the file keeps its owner and mode
   show [LIST]      the words as the filter uses them, numbered, in UTF-8,
-                   with invisible bytes shown (\t, \r, \xHH, \u3000)
+                   with invisible bytes shown (\t, \r, \xHH, \u3000), and
+                   the canonical form full-MIME mode searches where it
+                   differs ("ＶＩＡＧＲＡ"  full-MIME: "viagra")
   which PROGRAM-PATH
                    the list file that the filter started by exactly that
                    path reads, and whether it can be read

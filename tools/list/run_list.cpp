@@ -1,6 +1,7 @@
 // run_list.cpp — one function per command over the library's pieces.
 #include "list/run_list.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -9,7 +10,9 @@
 
 #include "explain/read_failure.h"
 #include "list/atomic_write.h"
+#include "screen/cp932_text.h"
 #include "list/help_text.h"
+#include "list/list_canonical.h"
 #include "screen/list_check.h"
 #include "list/list_convert.h"
 #include "list/list_status.h"
@@ -43,10 +46,12 @@ int check(const std::string& path) {
     if (!text) return list_cannot_run;
     const list_report report = check_list(*text);
     for (const list_finding& f : report.findings) out(format_finding(path, f) + "\n");
+    const std::vector<std::string> canonical = canonical_findings(path, *text);
+    for (const std::string& f : canonical) out(f + "\n");
+    const std::size_t findings = report.findings.size() + canonical.size();
     out(path + ": " + count(report.words, "word", "words") + ", " +
-        (report.findings.empty() ? std::string("no finding") : count(report.findings.size(), "finding", "findings")) +
-        "\n");
-    return report.findings.empty() ? list_clean : list_findings;
+        (findings == 0 ? std::string("no finding") : count(findings, "finding", "findings")) + "\n");
+    return findings == 0 ? list_clean : list_findings;
 }
 
 // A finding about the converted list, told by the line of IN its word came
@@ -102,7 +107,10 @@ int show(const std::string& path) {
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string shown = show_list_word(words[i], i == 0);
         std::snprintf(number, sizeof number, "%6zu  ", i + 1);
-        out(number + ("\"" + shown + "\"\n"));
+        // The form full-MIME mode searches, where it differs.
+        const std::vector<byte> form = canonical_word(words[i]);
+        const bool same = form.size() == words[i].size() && std::equal(form.begin(), form.end(), words[i].begin());
+        out(number + ("\"" + shown + "\"" + (same ? "" : "  full-MIME: \"" + show_cp932(form) + "\"") + "\n"));
     }
     for (const list_finding& f : report.findings)
         if (f.kind == finding_kind::list_end || f.kind == finding_kind::zero_byte)

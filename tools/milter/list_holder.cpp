@@ -80,7 +80,7 @@ list_holder::refresh_result list_holder::refresh(list_trigger trigger, clock::ti
         held.findings = std::move(judged.log_lines);
         return held;
     }
-    auto list = std::make_shared<const ng_list>(load_ng_list(std::move(*text)));
+    auto list = std::make_shared<const ng_list>(load_ng_list(std::move(*text), form_));
     {
         std::lock_guard<std::mutex> lock(mutex_);
         list_ = std::move(list);

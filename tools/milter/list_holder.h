@@ -38,7 +38,10 @@ namespace ngscreen::milter {
 
 class list_holder {
 public:
-    explicit list_holder(std::string path) : path_(std::move(path)) {}
+    // `form`: list_form::canonical when the milter screens in full-MIME
+    // mode, whose screening text is in the canonical form.
+    explicit list_holder(std::string path, list_form form = list_form::as_written)
+        : path_(std::move(path)), form_(form) {}
 
     const std::string& path() const { return path_; }
     std::shared_ptr<const ng_list> current() const;
@@ -65,6 +68,7 @@ private:
     std::optional<file_stamp> stamp_now() const;
 
     std::string path_;
+    list_form form_;
     mutable std::mutex mutex_;
     std::shared_ptr<const ng_list> list_;
     std::optional<file_stamp> stamp_;  // of the file last read, or last found unreadable

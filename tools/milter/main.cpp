@@ -103,7 +103,8 @@ int run(int argc, char** argv) {
     }
     const log_sink log(options.syslog);
     list_holder list(options.list_path ? *options.list_path
-                                       : ngscreen::ng_list_path(argv[0] ? argv[0] : "", ngscreen::is_system_lead_byte));
+                                       : ngscreen::ng_list_path(argv[0] ? argv[0] : "", ngscreen::is_system_lead_byte),
+                     options.full_mime ? ngscreen::list_form::canonical : ngscreen::list_form::as_written);
     const list_holder::refresh_result first = list.refresh(list_trigger::start);
     if (!first.reloaded) {
         std::cerr << "ngscreen-milter: " << first.message << "\n";

@@ -1,0 +1,50 @@
+// canonical_form.h — the canonical form of CP932 text that full-MIME mode
+// screens, and that every list word is put in when the list is loaded for
+// full-MIME mode, so that a word written once matches every spelling of it a
+// reader takes for the same word. (The design mode screens text as it is.)
+// In: CP932 text, any bytes; read up to the span's end (zero bytes are
+//   ordinary bytes here: the screening text holds none).
+// Out: written over the span from its first byte; returns the new length,
+//   never more than the old one. One character at a time, by these rules:
+//   width and compatibility: each character becomes its NFKC spelling when
+//     that is no longer than its code, enclosures taken off (Ａ -> a,
+//     ① -> 1, ㈱ -> 株, ⅴ -> v, ㎏ -> kg, the NEC and IBM duplicates ->
+//     the one code Windows writes). Katakana are written in their
+//     half-width form where one exists (カ -> ｶ, ガ -> ｶﾞ, ー -> ｰ, 。 -> ｡),
+//     since the full-width form is longer than the half-width spelling of
+//     the same word and the text is rewritten in place.
+//   ASCII letters are folded to lower case (VIAGRA -> viagra).
+//   dakuten and handakuten written apart (゛ ゜ ﾞ ﾟ) join the kana before
+//     them: か゛ -> が, カ゛ -> ｶﾞ, ハﾟ -> ﾊﾟ; after any other character a
+//     mark stays a mark, written half-width (ア゛ -> ｱﾞ).
+//   white space (space, tab, line end, form feed, ideographic space) between
+//     two Japanese characters (kana, kanji, ー, 々 and the marks) is removed:
+//     "未 公\n開　株" -> 未公開株; elsewhere it stays, an ideographic space
+//     written as a space.
+//   look-alikes: a kanji, hiragana or dash drawn like a katakana becomes that
+//     katakana right behind a katakana, or in a run of look-alikes right
+//     before one (not before カ ケ ヵ ヶ, which count things: 二カ月
+//     stays), e.g. 力ジノ -> ｶｼﾞﾉ, 工口ス -> ｴﾛｽ,
+//     ビ一ル -> ﾋﾞｰﾙ; 一 and the dashes only behind one (一ページ stays). A
+//     Cyrillic or Greek letter drawn like a Latin letter becomes it inside a
+//     Latin word: next to an ASCII letter, or in a run of such letters
+//     that an ASCII letter ends (viаgra -> viagra; Привет stays).
+// Bad input: a lead byte without a valid trail byte, and codes with no
+//   character, are copied as they stand. Never fails, never throws.
+// Cost: one pass, two table reads a character, linear (a look-ahead over a
+//   run of spaces or look-alikes is not read again); no allocation.
+// Kept on purpose: the form is not NFKC text. It is the one spelling every
+//   equivalent spelling reaches without growing: half-width katakana, and
+//   characters whose NFKC form is longer than their code (Ⅲ, ℡, ㍻, ㌔) kept.
+// Example: "ＶＩＡＧＲＡ" -> "viagra";  "ｶｼﾞﾉ", "カジノ", "カシ゛ノ" -> "ｶｼﾞﾉ".
+#pragma once
+
+#include <span>
+
+#include "base/byte_span.h"
+
+namespace ngscreen {
+
+std::size_t canonicalize_cp932(std::span<byte> text);
+
+}  // namespace ngscreen

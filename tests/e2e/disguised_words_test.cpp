@@ -1,0 +1,171 @@
+// End-to-end tests of the canonical form through the real binary
+// (`ngscreen --full-mime`): every disguise of a listed word that a reader
+// still reads as the word is found, in each charset mail carries it in;
+// the same message with a list that does not hold the word is accepted, so
+// the find is the word's; and the design mode is not touched by any of it.
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace ngscreen {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::base64_encode;
+using testing::write_file;
+
+std::string cp932(std::string_view utf8) { return testing::iconv_convert(utf8, "UTF-8", "CP932"); }
+
+// A folder with a copy of the filter and a list.
+struct filter_folder {
+    testing::temp_dir dir;
+    fs::path program;
+    explicit filter_folder(const std::string& list) {
+        program = dir / "ngscreen";
+        fs::copy_file(testing::filter_binary(), program);
+        write_file(dir / "NGWORD.txt", list);
+    }
+    int screen(const std::string& message, bool full_mime = true) const {
+        write_file(dir / "m.eml", message);
+        std::vector<std::string> argv{program.string()};
+        if (full_mime) argv.push_back("--full-mime");
+        argv.push_back((dir / "m.eml").string());
+        return testing::run_program(program.string(), argv, dir.path()).status;
+    }
+};
+
+// The words as an administrator writes them, once each, in Shift_JIS.
+const std::string k_list = cp932("未公開株\n出会い\n副業\nカジノ\nviagra\n朗報\n");
+
+// A message whose body, in UTF-8, holds `text` after some Japanese, so
+// that a list without the word accepts it.
+std::string utf8_message(std::string_view text, std::string_view subtype = "plain") {
+    return "Subject: test\nContent-Type: text/" + std::string(subtype) +
+           "; charset=UTF-8\nContent-Transfer-Encoding: base64\n\n" +
+           base64_encode("こんにちは。" + std::string(text) + "\n") + "\n";
+}
+
+std::string message_in(std::string_view charset, std::string_view body) {
+    return "Subject: test\nContent-Type: text/plain; charset=" + std::string(charset) +
+           "\nContent-Transfer-Encoding: base64\n\n" + base64_encode(std::string(body)) + "\n";
+}
+
+struct disguise {
+    const char* name;
+    std::string message;
+};
+
+std::vector<disguise> disguises() {
+    return {
+        // Half-width katakana, in each charset.
+        {"half-width katakana, UTF-8", utf8_message("ｶｼﾞﾉ")},
+        {"half-width katakana, Shift_JIS", message_in("Shift_JIS", cp932("こんにちは。ｶｼﾞﾉ"))},
+        {"half-width katakana, EUC-JP",
+         message_in("EUC-JP", testing::iconv_convert("こんにちは。ｶｼﾞﾉ", "UTF-8", "EUC-JP"))},
+        {"half-width katakana, ISO-2022-JP",
+         message_in("ISO-2022-JP", testing::iconv_convert("こんにちは。", "UTF-8", "ISO-2022-JP") +
+                                       "\x1b(I\x36\x3c\x5e\x49\x1b(B")},
+        // Width and letter case.
+        {"full-width ASCII", utf8_message("ｖｉａｇｒａ")},
+        {"capitals", utf8_message("VIAGRA")},
+        {"capital first", utf8_message("Viagra")},
+        // Compatibility forms.
+        {"circled letters", utf8_message("ⓥⓘⓐⓖⓡⓐ")},
+        {"mathematical bold", utf8_message("𝐯𝐢𝐚𝐠𝐫𝐚")},
+        {"small roman numeral five", utf8_message("ⅴiagra")},
+        {"circled ideograph", utf8_message("未公開㊑")},
+        {"compatibility ideograph", utf8_message("\xEF\xA4\xA9報")},
+        {"compatibility ideograph outside CP932", utf8_message("未公\U0002F9EE株")},
+        {"circled katakana and a combining dakuten", utf8_message("㋕シ\u3099㋨")},
+        // Dakuten written apart.
+        {"combining dakuten", utf8_message("カシ\u3099ノ")},
+        {"half-width dakuten", utf8_message("カシﾞノ")},
+        {"spacing dakuten", utf8_message("カシ゛ノ")},
+        // White space between characters.
+        {"spaces", utf8_message("未 公 開 株")},
+        {"ideographic spaces", utf8_message("未　公　開　株")},
+        {"a line end", utf8_message("未公\n開株")},
+        {"no-break space", utf8_message("出\u00A0会\u00A0い")},
+        {"&nbsp; in HTML", utf8_message("<p>副&nbsp;業</p>", "html")},
+        {"a line end in HTML", utf8_message("<p>副\n業</p>", "html")},
+        // Hidden filler in HTML.
+        {"display:none filler", utf8_message("<p>未<span style=\"display:none\">x</span>公開株</p>", "html")},
+        {"font-size:0 filler", utf8_message("<p>未<span style=\"font-size:0\">xyz</span>公開株</p>", "html")},
+        {"ruby readings", utf8_message("<ruby>未<rt>み</rt>公開株<rt>こうかいかぶ</rt></ruby>", "html")},
+        // HTML a plain tag stripper reads differently from a browser.
+        {"abrupt comment <!-->", utf8_message("<p><!-->出会い<!-- x --></p>", "html")},
+        {"abrupt comment <!--->", utf8_message("<p><!--->出会い<!-- x --></p>", "html")},
+        {"comment ended by --!>", utf8_message("<p><!-- x --!>出会い<!-- y --></p>", "html")},
+        {"title holding <!--", utf8_message("<title><!--</title>出会い<!-- x -->", "html")},
+        {"> in a quoted attribute before a comment",
+         utf8_message("<p title=\"<!--\">出会い</p><p>--></p>", "html")},
+        {"> in a quoted attribute before a style", utf8_message("<p title='<style>'>出会い</p>", "html")},
+        // Reversed text.
+        {"bdo", utf8_message("<bdo dir=\"rtl\">ノジカ</bdo>", "html")},
+        {"css override", utf8_message("<span style=\"direction: rtl; unicode-bidi: bidi-override\">業副</span>", "html")},
+        {"right-to-left override", utf8_message("\u202Eargaiv\u202C")},
+        {"right-to-left override to the line end", utf8_message("\u202Eノジカ\nです")},
+        // Look-alikes.
+        {"kanji for katakana", utf8_message("力ジノ")},
+        {"cyrillic a", utf8_message("viаgra")},
+        {"in the subject", "Subject: =?UTF-8?B?" + base64_encode("ＶＩＡＧＲＡ") +
+                               "?=\nContent-Type: text/plain; charset=UTF-8\n\n" "\xE3\x81\x82\n"},
+    };
+}
+
+TEST(DisguisedWords, EveryDisguiseIsFound) {
+    const filter_folder with_words(k_list);
+    const filter_folder without(cp932("該当なし\n"));
+    for (const disguise& d : disguises()) {
+        SCOPED_TRACE(d.name);
+        EXPECT_EQ(with_words.screen(d.message), 0) << "the word was not found";
+        EXPECT_EQ(without.screen(d.message), 1) << "rejected without the word in the list";
+    }
+}
+
+// A list word written in any of its forms finds every other form.
+TEST(DisguisedWords, TheListIsInTheCanonicalFormToo) {
+    const filter_folder f(cp932("ＶＩＡＧＲＡ\nｶｼﾞﾉ\n力ジノ\n未 公 開 株\n"));
+    const std::vector<disguise> rows = {
+        {"viagra", utf8_message("viagra")},
+        {"カジノ", utf8_message("カジノ")},
+        {"未公開株", utf8_message("未公開株")},
+    };
+    for (const disguise& d : rows) {
+        SCOPED_TRACE(d.name);
+        EXPECT_EQ(f.screen(d.message), 0);
+    }
+}
+
+// Near misses: ordinary text near a listed word is not made into it.
+TEST(DisguisedWords, OrdinaryTextIsNotFound) {
+    const filter_folder f(cp932("カジノ\nviagra\n"));
+    const std::vector<disguise> rows = {
+        {"look-alikes in kanji text", utf8_message("能力と人口のジノ")},
+        {"russian", utf8_message("Привет мир")},
+        {"latin spaced out", utf8_message("v i a g r a")},
+    };
+    for (const disguise& d : rows) {
+        SCOPED_TRACE(d.name);
+        EXPECT_EQ(f.screen(d.message), 1);
+    }
+}
+
+// A kanji word next to katakana is still found: "一" before a page count
+// is a number, not a prolonged sound mark.
+TEST(DisguisedWords, KanjiBeforeKatakanaStaysKanji) {
+    const filter_folder f(cp932("一\n"));
+    EXPECT_EQ(f.screen(utf8_message("一ページ")), 0);
+}
+
+// The design mode reads the list and the message as they stand.
+TEST(DisguisedWords, TheDesignModeIsUnchanged) {
+    const filter_folder f(cp932("viagra\nカジノ\n"));
+    const std::string jis = testing::iconv_convert("こんにちは", "UTF-8", "ISO-2022-JP");
+    EXPECT_EQ(f.screen("Subject: x\n\n" + jis + "VIAGRA\n", false), 1);
+    EXPECT_EQ(f.screen("Subject: x\n\n" + jis + "viagra\n", false), 0);
+    EXPECT_EQ(f.screen("Subject: x\n\n" + jis + "\x1b(I\x36\x3c\x5e\x49\x1b(B\n", false), 1);
+}
+
+}  // namespace
+}  // namespace ngscreen

@@ -1,0 +1,261 @@
+// Tests canonical_form.cpp (the canonical form of CP932 text) and
+// unicode_fold.cpp (what the UTF-8 converter and the character references
+// write for characters CP932 cannot hold). Rows are written in UTF-8 and
+// turned into CP932 by the C library's iconv, so the expected bytes never
+// come from the code under test. Groups: a table per rule, each with the
+// disguises it undoes and near misses that must not change; bad bytes; and
+// every short string over an alphabet of the characters the rules look at,
+// checked for length, in-place use and a second pass changing nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "reference/canonical_form.h"
+#include "support/test_support.h"
+#include "transform/canonical_form.h"
+#include "transform/char_refs.h"
+#include "transform/utf8_to_cp932.h"
+
+namespace ngscreen {
+namespace {
+
+using testing::escaped;
+
+struct row {
+    const char* name;
+    const char* in;   // UTF-8, turned into CP932
+    const char* out;  // UTF-8, turned into CP932
+};
+
+std::string cp932(std::string_view utf8) { return testing::iconv_convert(utf8, "UTF-8", "CP932"); }
+
+std::string canonical(std::string_view text) {
+    std::vector<byte> buf(text.begin(), text.end());
+    const std::size_t n = canonicalize_cp932(buf);
+    EXPECT_LE(n, text.size());
+    return std::string(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+void check_rows(const std::vector<row>& rows) {
+    for (const row& r : rows) {
+        const std::string in = cp932(r.in), want = cp932(r.out);
+        SCOPED_TRACE(std::string(r.name) + ": " + r.in);
+        const std::string got = canonical(in);
+        EXPECT_EQ(escaped(got), escaped(want));
+        EXPECT_EQ(escaped(canonical(got)), escaped(got)) << "a second pass changed it";
+    }
+}
+
+TEST(CanonicalForm, WidthAndCompatibility) {
+    check_rows({
+        {"full-width ASCII", "ｖｉａｇｒａ", "viagra"},
+        {"full-width digits and signs", "１２３！＃", "123!#"},
+        {"full-width katakana to half-width", "カジノ", "ｶｼﾞﾉ"},
+        {"half-width katakana stay", "ｶｼﾞﾉ", "ｶｼﾞﾉ"},
+        {"semi-voiced", "パチンコ", "ﾊﾟﾁﾝｺ"},
+        {"vu", "ヴ", "ｳﾞ"},
+        {"prolonged sound mark", "ビール", "ﾋﾞｰﾙ"},
+        {"small katakana", "ショップ", "ｼｮｯﾌﾟ"},
+        {"katakana without a half-width form stay", "ヵヶヰヱヮ", "ヵヶヰヱヮ"},
+        {"japanese punctuation", "「カ」。、・", "｢ｶ｣｡､･"},
+        {"circled digits", "①⑳", "120"},
+        {"roman numerals that fit", "ⅴⅰⅱ", "viii"},
+        {"parenthesised and circled ideographs", "㈱㊤", "株上"},
+        {"units", "㎏㎝", "kgcm"},
+        {"NEC-selected IBM duplicate", "\xE7\xBA\x8A", "\xE7\xBA\x8A"},
+        {"compatibility ideograph of the IBM rows", "\xEF\xA4\xA9", "朗"},
+        // Near misses: spellings whose NFKC form is longer than their code
+        // are kept, and text that is already canonical does not move.
+        {"roman three is kept", "Ⅲ", "Ⅲ"},
+        {"telephone sign is kept", "℡", "℡"},
+        {"era name square is kept", "㍻", "㍻"},
+        {"hiragana stay", "ひらがな", "ひらがな"},
+        {"kanji stay", "未公開株", "未公開株"},
+    });
+}
+
+TEST(CanonicalForm, LetterCase) {
+    check_rows({
+        {"capitals", "VIAGRA", "viagra"},
+        {"mixed", "Viagra", "viagra"},
+        {"full-width capitals", "ＶＩＡＧＲＡ", "viagra"},
+        {"digits and signs stay", "A1-B2_c3@X.COM", "a1-b2_c3@x.com"},
+        {"greek capitals are no ASCII letters", "ΣΩ", "ΣΩ"},
+    });
+}
+
+TEST(CanonicalForm, Marks) {
+    check_rows({
+        {"spacing dakuten after katakana", "カシ゛ノ", "ｶｼﾞﾉ"},
+        {"half-width dakuten after full-width katakana", "カシﾞノ", "ｶｼﾞﾉ"},
+        {"handakuten", "ハ゜チンコ", "ﾊﾟﾁﾝｺ"},
+        {"hiragana composed", "か゛は゜", "がぱ"},
+        {"hiragana with half-width marks", "かﾞはﾟ", "がぱ"},
+        // Near misses: a mark after a kana that cannot take it stays a mark.
+        {"after a vowel", "ア゛", "ｱﾞ"},
+        {"after hiragana a", "あ゛", "あﾞ"},
+        {"handakuten after ka", "か゜", "かﾟ"},
+        {"alone, as the half-width mark", "゛", "ﾞ"},
+        {"after a letter", "aﾞ", "aﾞ"},
+    });
+}
+
+TEST(CanonicalForm, WhiteSpace) {
+    check_rows({
+        {"spaces between kanji", "未 公 開 株", "未公開株"},
+        {"ideographic spaces", "未　公　開　株", "未公開株"},
+        {"line end", "未公\n開株", "未公開株"},
+        {"CRLF and tabs", "未公 \t\r\n 開株", "未公開株"},
+        {"between katakana", "カ ジ ノ", "ｶｼﾞﾉ"},
+        {"between half-width katakana", "ｶ ｼ ﾞ ﾉ", "ｶｼﾞﾉ"},
+        {"kana and kanji", "出 会 い", "出会い"},
+        // Near misses: white space next to anything else stays.
+        {"latin words", "free money", "free money"},
+        {"kanji then latin", "株 ABC", "株 abc"},
+        {"latin then kanji", "ABC 株", "abc 株"},
+        {"after punctuation", "です。 次", "です｡ 次"},
+        {"ideographic space alone becomes a space", "a　b", "a b"},
+        {"russian words keep their spaces", "Привет мир", "Привет мир"},
+        {"space at the end", "株 ", "株 "},
+    });
+}
+
+TEST(CanonicalForm, LookAlikes) {
+    check_rows({
+        {"kanji ka before katakana", "力ジノ", "ｶｼﾞﾉ"},
+        {"kanji ro behind katakana", "カジ口", "ｶｼﾞﾛ"},
+        {"kanji e and ta", "エ夕ノール", "ｴﾀﾉｰﾙ"},
+        {"kanji to, ha, ni", "卜ラ八二ト", "ﾄﾗﾊﾆﾄ"},
+        {"kanji one as prolonged sound mark", "ビ一ル", "ﾋﾞｰﾙ"},
+        {"dash as prolonged sound mark", "ビ-ル", "ﾋﾞｰﾙ"},
+        {"spaced out", "力 ジ ノ", "ｶｼﾞﾉ"},
+        {"a run of look-alikes before katakana", "工口ス", "ｴﾛｽ"},
+        {"hiragana look-alikes in a run, a former fault", "てぺべダ", "てﾍﾟﾍﾞﾀﾞ"},
+        {"hiragana he in katakana", "ヘルスケア", "ﾍﾙｽｹｱ"},
+        {"hiragana he as katakana", "へルス", "ﾍﾙｽ"},
+        {"cyrillic a in a latin word", "viаgra", "viagra"},
+        {"cyrillic capitals", "VIАGRА", "viagra"},
+        {"greek omicron", "bοnus", "bonus"},
+        {"cyrillic run before latin", "рaypal", "paypal"},
+        // Near misses: the look-alike in ordinary text stays.
+        {"kanji text", "能力と人口", "能力と人口"},
+        {"one before katakana is a number", "一ページ", "一ﾍﾟｰｼﾞ"},
+        {"before a counter", "二カ月と八ヶ岳", "二ｶ月と八ヶ岳"},
+        {"dash between latin", "e-mail", "e-mail"},
+        {"hiragana he in hiragana", "へいわ", "へいわ"},
+        {"russian word", "Привет", "Привет"},
+        {"russian after latin space", "a рыба", "a рыба"},
+        {"greek word", "ακρο", "ακρο"},
+    });
+}
+
+TEST(CanonicalForm, BadBytes) {
+    // A lead byte with nothing after it, a lead byte before a byte that is no
+    // trail byte, the user-defined area and the Windows-only single bytes all
+    // stay as they are.
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"\x83", "\x83"},
+        {"A\x83", "a\x83"},
+        {"\x83\x0A\x41", "\x83\x0A\x61"},
+        {"\xF0\x40", "\xF0\x40"},
+        {"\x80\xA0\xFD\xFE\xFF", "\x80\xA0\xFD\xFE\xFF"},
+        {std::string("a\0B", 3), std::string("a\0b", 3)},
+        {"\xED\x40", "\xFA\x5C"},  // the NEC-selected duplicate as Windows writes it
+    };
+    for (const auto& [in, out] : rows) {
+        SCOPED_TRACE(escaped(in));
+        EXPECT_EQ(escaped(canonical(in)), escaped(out));
+    }
+}
+
+// Every string of up to four characters over the characters the rules look
+// at: the form is never longer, and a second pass leaves it as it is (so a
+// list word and the same word in a message meet).
+TEST(CanonicalForm, ShortStringsStayCanonical) {
+    const std::vector<std::string> alphabet = {
+        cp932("カ"), cp932("力"), cp932("ｶ"), cp932("ﾞ"), cp932("゛"), cp932("か"), cp932("株"), " ", "\n",
+        cp932("　"), "A", "-", cp932("а"), cp932("ー"), cp932("一"),
+    };
+    std::vector<std::size_t> pick;
+    std::function<void(std::size_t)> each = [&](std::size_t depth) {
+        std::string text;
+        for (const std::size_t k : pick) text += alphabet[k];
+        SCOPED_TRACE(escaped(text));
+        const std::string once = canonical(text);
+        ASSERT_EQ(escaped(canonical(once)), escaped(once));
+        ASSERT_EQ(escaped(once), escaped(testing::to_string(reference::reference_canonical_form(bytes_of(text)))))
+            << "differs from the reference";
+        if (depth == 4) return;
+        for (std::size_t k = 0; k < alphabet.size(); ++k) {
+            pick.push_back(k);
+            each(depth + 1);
+            pick.pop_back();
+        }
+    };
+    each(0);
+}
+
+// Seeded random bytes, biased to the bytes the rules look at (lead bytes of
+// the kana, kanji and symbol rows, half-width katakana, marks, spaces,
+// letters), against the plain reference.
+TEST(CanonicalForm, RandomBytesAgreeWithTheReference) {
+    const std::string alphabet = std::string("\x81\x82\x83\x84\x88\x97\x94\x8D\x40\x4A\x5B\x9F\xA0\xB6\xDE\xDF"
+                                             "\xCD\xD6\xD8\xEA\xED\xFA\x5C\x70\x7F\xFC aA-\n\t");
+    std::uint32_t seed = 42;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const std::size_t size = 1 + round % 24;
+        for (std::size_t k = 0; k < size; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            text += alphabet[(seed >> 16) % alphabet.size()];
+        }
+        SCOPED_TRACE(escaped(text));
+        ASSERT_EQ(escaped(canonical(text)), escaped(testing::to_string(reference::reference_canonical_form(bytes_of(text)))));
+    }
+}
+
+TEST(UnicodeFold, ThroughTheConverters) {
+    const std::vector<row> rows = {
+        {"circled letters", "ⓥⓘⓐⓖⓡⓐ", "viagra"},
+        {"mathematical bold", "𝐯𝐢𝐚𝐠𝐫𝐚", "viagra"},
+        {"mathematical script capitals", "𝒱𝒾𝒶𝑔𝓇𝒶", "Viagra"},
+        {"circled ideograph", "未公開㊑", "未公開株"},
+        {"circled katakana", "㋕㋚㋨", "カサノ"},
+        {"combining dakuten", "カシ\u3099ノ", "カシ゛ノ"},
+        {"combining handakuten", "ハ\u309Aチ", "ハ゜チ"},
+        {"no-break and en spaces", "a\u00A0b\u2002c", "a b c"},
+        {"superscript", "x²", "x2"},
+        // Near misses: what has no fold is still dropped.
+        {"emoji", "a😀b", "ab"},
+        {"zero-width space", "a\u200Bb", "ab"},
+        {"soft hyphen", "a\u00ADb", "ab"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + ": " + r.in);
+        const std::string in = r.in;
+        std::vector<byte> buf(in.begin(), in.end());
+        bool seen = false;
+        const std::size_t n = convert_utf8_to_cp932(buf, buf.data(), seen);
+        EXPECT_EQ(escaped(byte_view(buf.data(), n)), escaped(cp932(r.out)));
+    }
+}
+
+TEST(UnicodeFold, ThroughCharacterReferences) {
+    const std::vector<row> rows = {
+        {"mathematical bold v", "&#x1D42F;&#119842;", "vi"},
+        {"circled v", "&#x24E5;", "v"},
+        {"combining dakuten", "カシ&#x3099;", "カシ゛"},
+        {"emoji still dropped", "a&#x1F600;b", "ab"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + ": " + r.in);
+        const std::string in = cp932(r.in);
+        std::vector<byte> buf(in.begin(), in.end());
+        bool seen = false;
+        const std::size_t n = decode_char_refs(buf, buf.data(), seen);
+        EXPECT_EQ(escaped(byte_view(buf.data(), n)), escaped(cp932(r.out)));
+    }
+}
+
+}  // namespace
+}  // namespace ngscreen
