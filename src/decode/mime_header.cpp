@@ -18,6 +18,16 @@ std::string to_lower(std::string_view s) {
     return r;
 }
 
+// A token of RFC 2045: one or more printable characters, none of them a
+// space or one of ()<>@,;:\"/[]?=.
+bool is_token(std::string_view s) {
+    if (s.empty()) return false;
+    for (const char c : s)
+        if (c <= ' ' || c >= 0x7F || std::string_view("()<>@,;:\\\"/[]?=").find(c) != std::string_view::npos)
+            return false;
+    return true;
+}
+
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
         s.remove_prefix(1);
@@ -199,6 +209,9 @@ content_type parse_content_type(std::string_view value) {
     const std::size_t slash = type.find('/');
     ct.type = to_lower(trim(type.substr(0, slash)));
     if (slash != std::string_view::npos) ct.subtype = to_lower(trim(type.substr(slash + 1)));
+    // A field without a valid "type/subtype" is text/plain (its parameters
+    // still count), as mail programs read it.
+    if (!type.empty() && (!is_token(ct.type) || !is_token(ct.subtype))) ct.type = "text", ct.subtype = "plain";
     for (std::size_t i = 1; i < parts.size(); ++i) {
         const std::size_t eq = parts[i].find('=');
         if (eq == std::string_view::npos) continue;

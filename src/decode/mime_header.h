@@ -12,7 +12,10 @@
 //   "boundary", names in any letter case, with or without white space around
 //   ";" and "=", values quoted (backslash escapes undone) or bare;
 //   comments in parentheses are ignored. No Content-Type field at all gives
-//   an empty type (the caller takes it as text/plain).
+//   an empty type (the caller takes it as text/plain), and so does a field
+//   with no type before its parameters; a field whose value
+//   is not "type/subtype" of two tokens ("text plain", "text/") gives
+//   text/plain.
 // Rendering: the header is written with its folds unfolded (each fold's line
 //   feed removed, the space or tab after it kept). An encoded word
 //   "=?charset?B?text?=" or "=?charset?Q?text?=" (the letter in either case,

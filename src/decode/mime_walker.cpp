@@ -8,6 +8,7 @@
 
 #include "base/cpu_features.h"
 
+#include "decode/mime_delimiter.h"
 #include "decode/mime_header.h"
 #include "decode/multipart.h"
 #include "transform/char_refs.h"
@@ -63,12 +64,43 @@ std::size_t tidy(std::span<byte> s) {
     return w;
 }
 
-// Where a part's header ends: a part that begins with its empty line has no
-// header fields; otherwise the header runs through the first "\n\n" (or
-// the whole part, when it holds none).
-std::size_t split_mime_part(byte_view part) {
-    if (!part.empty() && part[0] == '\n') return 1;
-    return split_part(part);
+// Whether `line` (no line feed) is a header field: a name of printable
+// characters other than ":", optional spaces or tabs, then ":".
+bool is_field_line(byte_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && line[i] > ' ' && line[i] < 0x7F && line[i] != ':') ++i;
+    if (i == 0) return false;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    return i < line.size() && line[i] == ':';
+}
+
+// Where a part's header ends. The outermost message's header runs through
+// its first "\n\n" (or the whole message, when it holds none), as the
+// design mode reads it. Every part inside it is read as mail parsers read
+// one: the header ends with an empty line or one of only spaces and tabs
+// (which belongs to it), or at the first line that is neither a field nor a
+// continuation (one beginning with a space or a tab): that line starts the
+// body. A first line "From ..." (a mailbox separator) belongs to the header.
+std::size_t split_mime_part(byte_view part, bool outermost) {
+    if (outermost) {
+        if (!part.empty() && part[0] == '\n') return 1;
+        return split_part(part);
+    }
+    const std::size_t n = part.size();
+    std::size_t pos = 0;
+    while (pos < n) {
+        const std::size_t lf = find_bytes(part.subspan(pos), "\n");
+        const std::size_t eol = lf == npos ? n : pos + lf;
+        const byte_view line = part.subspan(pos, eol - pos);
+        std::size_t blank = 0;
+        while (blank < line.size() && (line[blank] == ' ' || line[blank] == '\t')) ++blank;
+        if (blank == line.size()) return eol == n ? n : eol + 1;
+        const bool continuation = blank > 0;
+        const bool mailbox_line = pos == 0 && starts_with(line, bytes_of("From "));
+        if (!continuation && !mailbox_line && !is_field_line(line)) return pos;
+        pos = eol == n ? n : eol + 1;
+    }
+    return n;
 }
 
 bool holds_jis_designation(byte_view body) {
@@ -99,6 +131,8 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
         trace_index = ctx.tree->size();
         ctx.tree->push_back(part_trace{});
         ctx.tree->back().depth = depth;
+        ctx.tree->back().text_start = out_start;
+        ctx.tree->back().full_mime = true;
     }
     const auto trace = [&]() -> part_trace* { return ctx.tree ? &(*ctx.tree)[trace_index] : nullptr; };
     const auto finish = [&](unsigned flags, unsigned stages, bool recognised) {
@@ -113,12 +147,13 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
     };
 
     if (depth > max_walk_depth) {
+        ctx.too_deep = true;
         append(ctx.out, part);
         return finish(0, stage_depth_limit | stage_body, false);
     }
 
     // 1 Split, 3 the fields.
-    const std::size_t h = split_mime_part(part);
+    const std::size_t h = split_mime_part(part, depth == 0);
     const std::span<byte> header = part.first(h);
     std::span<byte> body = part.subspan(h);
     const std::optional<std::string> type_field = find_header_field(header, "Content-Type");
@@ -133,12 +168,16 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
                                                                             : "";
     }
     unsigned flags = 0, stages = 0;
-
-    // 2 The header of a whole message.
-    if (top_level) {
+    // The header as it stands, before its rendering changes it in place.
+    if (part_trace* t = trace()) t->header.assign(header.begin(), header.end());
+    const auto render_header = [&]() {
         render_mime_header(header, ctx.out, ctx.japanese_seen);
         stages |= stage_header;
-    }
+        if (part_trace* t = trace()) t->header_appended = ctx.out.size() - out_start;
+    };
+
+    // 2 The header of a whole message.
+    if (top_level) render_header();
 
     // 4 The type.
     const bool digest_message = in_digest && ct.type.empty();
@@ -146,10 +185,7 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
     const bool is_multipart = ct.type == "multipart";
     const bool is_message = digest_message || (ct.type == "message" && (ct.subtype == "rfc822" || ct.subtype == "global"));
     if (!is_text && !is_multipart && !is_message) {
-        if (!top_level) {
-            render_mime_header(header, ctx.out, ctx.japanese_seen);
-            stages |= stage_header;
-        }
+        if (!top_level) render_header();
         return finish(flags, stages, false);
     }
     if (is_text) flags |= flag_is_text;
@@ -204,14 +240,13 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
     if (!ct.boundary) return finish(flags, stages, true);
     flags |= flag_has_boundary;
     const std::vector<byte> boundary(ct.boundary->begin(), ct.boundary->end());
-    const delimiter_scanner scanner(boundary);
     std::size_t p = 0;
     while (p < body.size()) {
-        const delimiter_hit hit = scanner.next(body, p);
+        const delimiter_hit hit = next_mime_delimiter(body, boundary, p);
         if (hit.pos == npos) break;
         p = hit.pos + hit.size;
         if (hit.kind == delimiter_kind::close_delimiter) continue;
-        const delimiter_hit end = scanner.next(body, p);
+        const delimiter_hit end = next_mime_delimiter(body, boundary, p);
         const std::size_t e = end.pos == npos ? body.size() : end.pos;
         walk_part_in(ctx, body.subspan(p, e - p), false, depth + 1, ct.subtype == "digest");
         p = e;

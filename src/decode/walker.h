@@ -119,6 +119,7 @@ struct part_trace {
     // (still transfer-encoded): none of it reaches the screening text.
     std::vector<byte> skipped_body;
     // Full-MIME mode only (empty in the design mode):
+    bool full_mime = false;         // the part was walked in full-MIME mode
     std::string charset;            // the charset parameter as written
     std::string transfer_encoding;  // "base64", "quoted-printable" or empty
     std::string converted_from;     // the charset converted to CP932, or empty
@@ -128,6 +129,9 @@ struct walk_context {
     std::vector<byte>& out;
     bool japanese_seen = false;
     std::vector<part_trace>* tree = nullptr;  // filled when not null
+    // Full-MIME mode: a part lay deeper than max_walk_depth (the design
+    // mode leaves it false).
+    bool too_deep = false;
 };
 
 std::size_t walk_part(walk_context& ctx, std::span<byte> part, bool top_level, int depth = 0);

@@ -24,7 +24,8 @@ screen_result screen_message(std::span<byte> message, const ng_list& list, const
     result.walk_count = options.full_mime ? walk_mime_part(ctx, message, true, 0) : walk_text(ctx, message, true, 0);
     result.japanese_seen = ctx.japanese_seen;
     const ng_verdict v = match_ng_words(result.text, list, ctx.japanese_seen, options.find_first_in_list);
-    result.verdict = v.verdict;
+    result.too_deep = ctx.too_deep;
+    result.verdict = ctx.too_deep ? verdict_kind::reject : v.verdict;
     result.match = v.match;
     return result;
 }

@@ -50,7 +50,10 @@ TEST(MimeHeader, ParsesContentTypes) {
         {"text/plain; boundary=\"esc\\\"aped\"", "text", "plain", "", "esc\"aped"},
         {"text/plain; charset=\"unclosed", "text", "plain", "unclosed", nullptr},
         {"", "", "", "", nullptr},
-        {"garbage", "garbage", "", "", nullptr},
+        {"garbage", "text", "plain", "", nullptr},
+        {"text plain; charset=utf-8", "text", "plain", "utf-8", nullptr},
+        {"text/(c)plain", "text", "plain", "", nullptr},
+        {"text/pl@in; boundary=x", "text", "plain", "", "x"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.value);

@@ -248,6 +248,76 @@ TEST(MimeWalker, TraceNamesCharsetAndConversion) {
     EXPECT_EQ(w.tree[0].converted_from, "");
 }
 
+// RFC 2046 delimiter lines and part headers as mail parsers read them.
+TEST(MimeWalker, DelimitersAndPartHeaders) {
+    const std::string b64_part = "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: base64\n\n" +
+                                 base64_encode(u_word) + "\n";
+    check({
+        {"transport padding after the boundary",
+         "Content-Type: multipart/mixed; boundary=bnd\n\n--bnd  \n" + b64_part + "--bnd\t\n" + b64_part + "--bnd-- \n",
+         {s_word + s_word}, {base64_encode(u_word)}, true},
+        {"a digest of two messages with padded delimiters",
+         "Content-Type: multipart/digest; boundary=d\n\n--d \n\nSubject: one\nContent-Type: text/plain; "
+         "charset=utf-8\nContent-Transfer-Encoding: base64\n\n" + base64_encode(u_word) + "\n--d \n\nSubject: two\n\n"
+         "second\n--d-- \n",
+         {s_word, "Subject: two", "second"}, {base64_encode(u_word)}, true},
+        {"a line ending in --boundary is text",
+         "Content-Type: multipart/mixed; boundary=bnd\n\n--bnd\nContent-Type: text/plain; charset=utf-8\n\n"
+         "ご案内です --bnd\n" + u_word + "\n\nmore\n--bnd--\n",
+         {sjis("ご案内です --bnd\n") + s_word + "\n\nmore"}, {}, true},
+        {"the last close delimiter without a line feed",
+         "Content-Type: multipart/mixed; boundary=bnd\n\n--bnd\n" + b64_part + "--bnd--", {s_word}, {}, true},
+        {"a part header followed by its body without an empty line",
+         "Content-Type: multipart/mixed; boundary=bnd\n\n--bnd\nContent-Type: text/plain; charset=utf-8\n" + u_word +
+             "\n--bnd--\n",
+         {s_word}, {}, true},
+        {"a part header ended by a line of spaces",
+         "Content-Type: multipart/mixed; boundary=bnd\n\n--bnd\nContent-Type: text/plain; charset=utf-8\n"
+         "Content-Transfer-Encoding: base64\n  \t\n" + base64_encode(u_word) + "\n--bnd--\n",
+         {s_word}, {base64_encode(u_word)}, true},
+        {"a folded field still belongs to the header",
+         "Content-Type: multipart/mixed; boundary=bnd\n\n--bnd\nContent-Type: text/plain;\n charset=utf-8\n"
+         "Content-Transfer-Encoding:\n\tbase64\n\n" + base64_encode(u_word) + "\n--bnd--\n",
+         {s_word}, {base64_encode(u_word)}, true},
+        {"an attachment's body after a line that is no field is not text",
+         "Content-Type: multipart/mixed; boundary=bnd\n\n--bnd\nContent-Type: application/pdf\n%PDF-1.4\n--bnd--\n",
+         {"Content-Type: application/pdf\n"}, {"%PDF"}, false},
+    });
+}
+
+TEST(MimeWalker, ContentTypeWithoutTypeAndSubtypeIsTextPlain) {
+    for (const std::string value : {"text plain; charset=utf-8", "text; charset=utf-8", "/plain; charset=utf-8",
+                                    "text/; charset=utf-8", "; charset=utf-8", "text/pla in; charset=utf-8"}) {
+        SCOPED_TRACE(value);
+        const walked w = walk_full("Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: " + value +
+                                   "\nContent-Transfer-Encoding: base64\n\n" + base64_encode(u_word) + "\n--b--\n");
+        EXPECT_NE(w.text.find(s_word), std::string::npos) << escaped(w.text);
+    }
+    // A valid type of another kind is no text.
+    const walked pdf = walk_full("Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: application/x-y\n"
+                                 "Content-Transfer-Encoding: base64\n\n" + base64_encode(u_word) + "\n--b--\n");
+    EXPECT_EQ(pdf.text.find(s_word), std::string::npos);
+}
+
+// What explain reads of each part: where its text starts, how much of it is
+// its header, and the header as written.
+TEST(MimeWalker, TraceNamesWhereEachPartsTextStands) {
+    const std::string message = "Subject: s\nContent-Type: multipart/mixed; boundary=b\n\n--b\n"
+                                "Content-Type: text/plain; charset=utf-8\n\nbody one\n--b\n"
+                                "Content-Type: application/pdf; name=x.pdf\n\nJVBE\n--b--\n";
+    const walked w = walk_full(message);
+    ASSERT_EQ(w.tree.size(), 3u);
+    const std::string header0 = "Subject: s\nContent-Type: multipart/mixed; boundary=b\n\n";
+    EXPECT_EQ(std::string(as_chars(w.tree[0].header)), header0);
+    EXPECT_EQ(w.tree[0].text_start, 0u);
+    EXPECT_EQ(w.tree[0].header_appended, header0.size());
+    EXPECT_EQ(std::string(as_chars(w.tree[1].header)), "Content-Type: text/plain; charset=utf-8\n\n");
+    EXPECT_EQ(w.text.substr(w.tree[1].text_start, w.tree[1].appended), "body one\n");
+    EXPECT_EQ(w.tree[1].header_appended, 0u);
+    EXPECT_EQ(w.text.substr(w.tree[2].text_start, w.tree[2].header_appended),
+              "Content-Type: application/pdf; name=x.pdf\n\n");
+}
+
 // Multipart inside multipart, and message inside message, far deeper than
 // the limit: the walk ends (no stack overflow under the sanitizers) and the
 // innermost text is still there, as it stands.
@@ -264,6 +334,22 @@ TEST(MimeWalker, NestingBeyondTheLimit) {
         EXPECT_FALSE(w.tree.empty());
         EXPECT_TRUE(w.tree.back().stages & stage_depth_limit);
     }
+    // Up to the limit is no verdict of its own.
+    std::vector<byte> out;
+    std::string shallow;
+    for (int i = 0; i < max_walk_depth; ++i) shallow += "Content-Type: message/rfc822\n\n";
+    shallow += "Content-Type: text/plain\n\ninnermost\n";
+    std::vector<byte> bytes(shallow.begin(), shallow.end());
+    walk_context ctx{out, false, nullptr};
+    walk_mime_part(ctx, bytes, true);
+    EXPECT_FALSE(ctx.too_deep);
+    bytes.assign(shallow.begin(), shallow.end());
+    bytes.insert(bytes.begin(), {'C', 'o', 'n', 't', 'e', 'n', 't', '-', 'T', 'y', 'p', 'e', ':', ' ', 'm', 'e', 's',
+                                 's', 'a', 'g', 'e', '/', 'r', 'f', 'c', '8', '2', '2', '\n', '\n'});
+    out.clear();
+    walk_context deeper{out, false, nullptr};
+    walk_mime_part(deeper, bytes, true);
+    EXPECT_TRUE(deeper.too_deep);
 }
 
 }  // namespace

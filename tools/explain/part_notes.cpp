@@ -98,6 +98,11 @@ std::string skip_reason(const part_trace& t, const part_note& n, byte_view body_
     if (!has_8bit(body_text) && !jis_escapes) return {};  // ASCII text is searched as it is
     japanese = jis_escapes || charset.empty() || japanese_charset(charset);
     converted_only = true;
+    if (t.full_mime)
+        return charset.empty() ? "no charset, and its 8-bit text reads as no charset the filter converts: it is "
+                                 "searched as raw bytes"
+                               : "charset " + n.charset + " is not one the filter converts: its text is searched as "
+                                 "raw bytes";
     if (charset == "iso-2022-jp")
         return "charset written \"" + n.charset +
                "\": the filter converts only charset=ISO-2022-JP or iso-2022-jp (quoted or not), so this "
