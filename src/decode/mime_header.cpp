@@ -256,8 +256,8 @@ std::size_t render_mime_header(std::span<byte> header, std::vector<byte>& out, b
             continue;
         }
         const word_shape w = read_word(s.subspan(q), line_end - q, no_suffix_from, q);
-        const charset_kind kind = w.size ? classify_charset(w.charset) : charset_kind::other;
-        if (w.size == 0 || kind == charset_kind::other || kind == charset_kind::none) {
+        const charset_id id = w.size ? find_charset(w.charset) : charset_id{charset_kind::other};
+        if (w.size == 0 || id.kind == charset_kind::other || id.kind == charset_kind::none) {
             // No word, or a word in a charset this mode does not convert.
             const std::size_t keep = w.size ? w.size : 2;
             append_plain(s.subspan(q, keep), raw, out, japanese_seen);
@@ -274,11 +274,13 @@ std::size_t render_mime_header(std::span<byte> header, std::vector<byte>& out, b
         // after the word is read again.
         const std::span<byte> encoded = s.subspan(q + w.text_from, w.text_size);
         std::size_t m = w.q ? decode_q_encoding(encoded, encoded.data()) : decode_base64_mime(encoded, encoded.data());
+        // UTF-16 is converted with its zero bytes (it gives none).
+        if (is_utf16(id.kind)) m = convert_to_cp932(id, byte_view(encoded.data(), m), encoded.data(), japanese_seen);
         // Zero bytes would end the text they stand in: they go.
         std::size_t kept = 0;
         for (std::size_t k = 0; k < m; ++k)
             if (encoded[k] != 0) encoded[kept++] = encoded[k];
-        m = convert_to_cp932(kind, byte_view(encoded.data(), kept), encoded.data(), japanese_seen);
+        m = is_utf16(id.kind) ? kept : convert_to_cp932(id, byte_view(encoded.data(), kept), encoded.data(), japanese_seen);
         out.insert(out.end(), encoded.begin(), encoded.begin() + static_cast<std::ptrdiff_t>(m));
         pos = q + w.size;
         last_word_in = pos;

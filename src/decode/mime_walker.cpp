@@ -204,6 +204,10 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
         stages |= stage_quoted_printable;
         body = body.first(decode_quoted_printable_mime(body, body.data()));
     }
+    // UTF-16 text is full of zero bytes: it is converted before they go.
+    const charset_id labelled = is_text ? find_charset(ct.charset) : charset_id{};
+    const bool utf16 = is_utf16(labelled.kind);
+    if (utf16) body = body.first(convert_to_cp932(labelled, body, body.data(), ctx.japanese_seen));
     body = body.first(tidy(body));
 
     if (is_message) {
@@ -214,16 +218,17 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
 
     // 6 Text.
     if (is_text) {
-        charset_kind kind = classify_charset(ct.charset);
-        if ((kind == charset_kind::none || kind == charset_kind::ascii) && holds_jis_designation(body)) {
-            kind = charset_kind::iso2022jp;
+        charset_id id = labelled;
+        if ((id.kind == charset_kind::none || id.kind == charset_kind::ascii) && holds_jis_designation(body)) {
+            id = charset_kind::iso2022jp;
             stages |= stage_sniffed_jis;
         }
-        if (kind == charset_kind::iso2022jp) flags |= flag_is_jis;
-        if (kind != charset_kind::none && kind != charset_kind::ascii && kind != charset_kind::other) {
-            body = body.first(convert_to_cp932(kind, body, body.data(), ctx.japanese_seen));
+        if (id.kind == charset_kind::iso2022jp) flags |= flag_is_jis;
+        if (is_converted(id.kind)) {
+            if (!utf16) body = body.first(convert_to_cp932(id, body, body.data(), ctx.japanese_seen));
             stages |= stage_convert;
-            if (part_trace* t = trace()) t->converted_from = std::string(charset_kind_name(kind));
+            if (part_trace* t = trace())
+                t->converted_from = std::string(id.kind == charset_kind::single_byte ? id.name : charset_kind_name(id.kind));
         }
         if (ct.subtype == "html") {
             flags |= flag_is_html;

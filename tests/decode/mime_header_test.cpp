@@ -107,7 +107,12 @@ TEST(MimeHeader, RendersWords) {
          true},
         {"a fold in plain text is unfolded", "S: one\n two\n", "S: one two\n", false},
         // left as they stand
-        {"other charset", "S: =?iso-8859-1?Q?caf=E9?=\n", "S: =?iso-8859-1?Q?caf=E9?=\n", false},
+        {"other charset", "S: =?gbk?Q?caf=E9?=\n", "S: =?gbk?Q?caf=E9?=\n", false},
+        // single-byte charsets: ASCII kept, letters CP932 holds only in two bytes dropped
+        {"iso-8859-1 B word", "S: =?iso-8859-1?B?dmlhZ3Jh6Q==?=\n", "S: viagra\n", false},
+        {"windows-1252 Q word", "S: =?Windows-1252?Q?caf=E9_=A5?=\n", "S: caf \x5C\n", false},
+        {"koi8-r word", "S: =?koi8-r?Q?x=C1y?=\n", "S: xy\n", false},
+        {"utf-16 B word", "S: =?utf-16?B?/v8wQgBh?=\n", "S: " + a + "a\n", true},
         {"no end", "S: =?utf-8?B?44GC\n", "S: =?utf-8?B?44GC\n", false},
         {"end on the next line only", "S: =?utf-8?B?44GC\nX: ?=\n", "S: =?utf-8?B?44GC\nX: ?=\n", false},
         {"unknown encoding letter", "S: =?utf-8?X?44GC?=\n", "S: =?utf-8?X?44GC?=\n", false},

@@ -126,8 +126,14 @@ TEST(MimeWalker, FieldsInAnyLetterCaseAndSpacing) {
         {"no content type: text, iso-2022-jp sniffed",
          "Subject: t\n\n" + testing::to_jis(u_word) + "\n", {s_word}, {}, true},
         {"no content type, raw utf-8 left as it stands", "Subject: t\n\n" + u_word + "\n", {u_word}, {}, false},
-        {"a charset CP932 does not cover is copied",
-         "Content-Type: text/plain; charset=iso-8859-1\n\ncaf\xE9\n", {"caf\xE9"}, {}, false},
+        {"a charset not converted is copied",
+         "Content-Type: text/plain; charset=gbk\n\ncaf\xE9\n", {"caf\xE9"}, {}, false},
+        {"a single-byte charset keeps ASCII, drops what CP932 holds only in two bytes",
+         "Content-Type: text/plain; charset=iso-8859-1\n\ncaf\xE9\n", {"caf\n"}, {"caf\xE9"}, false},
+        {"a UTF-16 body in base64, its mark deciding the order",
+         "Content-Type: text/plain; charset=utf-16\nContent-Transfer-Encoding: base64\n\n" +
+             base64_encode(std::string("\xFF\xFE", 2) + iconv_convert(u_word + "\r\nx", "UTF-8", "UTF-16LE")) + "\n",
+         {s_word + "\nx"}, {}, true},
     });
 }
 

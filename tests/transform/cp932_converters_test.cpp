@@ -251,8 +251,20 @@ TEST(Charset, Names) {
         {"isO-2022-JP", charset_kind::iso2022jp}, {" \"ISO-2022-JP\" ", charset_kind::iso2022jp},
         {"iso-2022-jp-2", charset_kind::iso2022jp}, {"us-ascii", charset_kind::ascii},
         {"", charset_kind::none},               {"\"\"", charset_kind::none},
-        {"iso-8859-1", charset_kind::other},    {"utf-16", charset_kind::other},
+        {"iso-8859-1", charset_kind::single_byte}, {"utf-16", charset_kind::utf16},
         {"utf-8x", charset_kind::other},        {"iso-2022-kr", charset_kind::other},
+        {"MS932", charset_kind::shift_jis},     {"eucJP-ms", charset_kind::euc_jp},
+        {"EUC-JP-MS", charset_kind::euc_jp},    {"ujis", charset_kind::euc_jp},
+        {"eucJP", charset_kind::euc_jp},        {"EUC-JISX0213", charset_kind::euc_jp},
+        {"Shift_JISX0213", charset_kind::shift_jis}, {"Shift_JIS-2004", charset_kind::shift_jis},
+        {"ISO-2022-JP-MS", charset_kind::iso2022jp}, {"CP50220", charset_kind::iso2022jp},
+        {"cp50221", charset_kind::iso2022jp},   {"CP50222", charset_kind::iso2022jp},
+        {"iso-2022-jp-3", charset_kind::iso2022jp}, {"iso-2022-jp-2004", charset_kind::iso2022jp},
+        {"csShiftJIS", charset_kind::shift_jis}, {"cseucpkdfmtjapanese", charset_kind::euc_jp},
+        {"unicode-1-1-utf-8", charset_kind::utf8}, {"csISO2022JP", charset_kind::iso2022jp},
+        {"ascii", charset_kind::ascii},         {"UTF-16LE", charset_kind::utf16le},
+        {"utf-16be", charset_kind::utf16be},    {"GBK", charset_kind::other},
+        {"a-charset-name-longer-than-any-label-the-table-holds", charset_kind::other},
     };
     for (const auto& [name, kind] : rows) {
         SCOPED_TRACE(name);
