@@ -237,8 +237,20 @@ std::size_t render_mime_header(std::span<byte> header, std::vector<byte>& out, b
     std::size_t no_suffix_from = npos;
     std::size_t line_end = 0;
     charset_kind raw = charset_kind::none;
-    // Where the last decoded word ended, in the input and in `out`.
-    std::size_t last_word_in = npos, last_word_out = 0;
+    // Where the last decoded word ended in the input. The decoded bytes of
+    // the words since `pending_from` in `out` (adjacent words of one
+    // charset) are not converted yet: a character or a shift state split
+    // between two words survives their joining.
+    std::size_t last_word_in = npos;
+    std::size_t pending_from = npos;
+    charset_id pending{};
+    const auto flush = [&]() {
+        if (pending_from == npos) return;
+        const std::size_t m = convert_to_cp932(pending, byte_view(out.data() + pending_from, out.size() - pending_from),
+                                               out.data() + pending_from, japanese_seen);
+        out.resize(pending_from + m);
+        pending_from = npos;
+    };
     std::size_t pos = 0;
     while (pos < n) {
         if (pos >= line_end) {
@@ -249,43 +261,43 @@ std::size_t render_mime_header(std::span<byte> header, std::vector<byte>& out, b
         }
         const std::size_t eq = find_bytes(s.subspan(pos, line_end - pos), "=?");
         const std::size_t q = eq == npos ? line_end : pos + eq;
-        append_plain(s.subspan(pos, q - pos), raw, out, japanese_seen);
+        const word_shape w = q < line_end ? read_word(s.subspan(q), line_end - q, no_suffix_from, q) : word_shape{};
+        const charset_id id = w.size ? find_charset(w.charset) : charset_id{charset_kind::other};
+        const bool decoded = w.size != 0 && id.kind != charset_kind::other && id.kind != charset_kind::none;
+        // White space alone between two decoded words is not written.
+        bool only_space = decoded && last_word_in == pos;
+        for (std::size_t k = pos; k < q && only_space; ++k) only_space = is_wsp(s[k]);
+        const bool joined = only_space && pending_from != npos && pending.kind == id.kind && pending.table == id.table;
+        if (!joined) flush();
+        if (!only_space) append_plain(s.subspan(pos, q - pos), raw, out, japanese_seen);
         if (q == line_end) {
             if (q < n) out.push_back('\n');
             pos = q + 1;
             continue;
         }
-        const word_shape w = read_word(s.subspan(q), line_end - q, no_suffix_from, q);
-        const charset_id id = w.size ? find_charset(w.charset) : charset_id{charset_kind::other};
-        if (w.size == 0 || id.kind == charset_kind::other || id.kind == charset_kind::none) {
+        if (!decoded) {
             // No word, or a word in a charset this mode does not convert.
             const std::size_t keep = w.size ? w.size : 2;
             append_plain(s.subspan(q, keep), raw, out, japanese_seen);
             pos = q + keep;
             continue;
         }
-        // White space alone since the last decoded word is not written.
-        if (last_word_in != npos) {
-            bool only_space = true;
-            for (std::size_t k = last_word_in; k < q && only_space; ++k) only_space = is_wsp(s[k]);
-            if (only_space) out.resize(last_word_out);
-        }
-        // The word's text is decoded and converted where it stands: nothing
-        // after the word is read again.
+        // The word's text is decoded where it stands and its bytes joined to
+        // those of the words before it; nothing after the word is read again.
         const std::span<byte> encoded = s.subspan(q + w.text_from, w.text_size);
-        std::size_t m = w.q ? decode_q_encoding(encoded, encoded.data()) : decode_base64_mime(encoded, encoded.data());
-        // UTF-16 is converted with its zero bytes (it gives none).
-        if (is_utf16(id.kind)) m = convert_to_cp932(id, byte_view(encoded.data(), m), encoded.data(), japanese_seen);
-        // Zero bytes would end the text they stand in: they go.
-        std::size_t kept = 0;
+        const std::size_t m = w.q ? decode_q_encoding(encoded, encoded.data()) : decode_base64_mime(encoded, encoded.data());
+        if (!joined) {
+            pending_from = out.size();
+            pending = id;
+        }
+        // Zero bytes would end the text they stand in: they go (UTF-16, whose
+        // text is full of them, gives none once converted).
         for (std::size_t k = 0; k < m; ++k)
-            if (encoded[k] != 0) encoded[kept++] = encoded[k];
-        m = is_utf16(id.kind) ? kept : convert_to_cp932(id, byte_view(encoded.data(), kept), encoded.data(), japanese_seen);
-        out.insert(out.end(), encoded.begin(), encoded.begin() + static_cast<std::ptrdiff_t>(m));
+            if (encoded[k] != 0 || is_utf16(id.kind)) out.push_back(encoded[k]);
         pos = q + w.size;
         last_word_in = pos;
-        last_word_out = out.size();
     }
+    flush();
     return out.size() - before;
 }
 
