@@ -3,6 +3,7 @@
 // each "=?", decoding the words found there in place too.
 #include "decode/mime_header.h"
 
+#include "transform/charset_detect.h"
 #include "transform/mime_transfer.h"
 
 namespace ngscreen {
@@ -131,35 +132,12 @@ word_shape read_word(byte_view s, std::size_t line_end, std::size_t& no_suffix_f
     return {text_from + end + 2, charset, letter == 'Q' || letter == 'q', text_from, end};
 }
 
-// Whether `s` is well-formed UTF-8 and holds at least one byte above 0x7F.
-bool is_utf8_text(byte_view s) {
-    bool high = false;
-    for (std::size_t i = 0; i < s.size();) {
-        const byte c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        high = true;
-        std::size_t len = 0;
-        byte lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) len = 2;
-        else if (c >= 0xE0 && c <= 0xEF) len = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-        else if (c >= 0xF0 && c <= 0xF4) len = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-        if (len == 0 || s.size() - i < len || s[i + 1] < lo || s[i + 1] > hi) return false;
-        for (std::size_t k = 2; k < len; ++k)
-            if ((s[i + k] & 0xC0) != 0x80) return false;
-        i += len;
-    }
-    return high;
-}
-
 // The charset of a line's text outside encoded words: ISO-2022-JP when it
-// holds a designation, UTF-8 when it is well-formed UTF-8 with bytes above
-// 0x7F (as mail written under RFC 6532 is), otherwise none (copied).
+// holds a designation, otherwise as charset_detect.h reads 8-bit text (UTF-8,
+// as mail written under RFC 6532 is, Shift_JIS or EUC-JP), or none (copied).
 charset_kind raw_line_charset(byte_view line) {
     if (contains(line, "\x1b$B") || contains(line, "\x1b$@")) return charset_kind::iso2022jp;
-    return is_utf8_text(line) ? charset_kind::utf8 : charset_kind::none;
+    return detect_charset(line);
 }
 
 // Appends `run`, text outside encoded words, converted from `kind`.

@@ -13,6 +13,8 @@
 #include "decode/multipart.h"
 #include "transform/char_refs.h"
 #include "transform/charset.h"
+#include "transform/charset_detect.h"
+#include "transform/html_meta_charset.h"
 #include "transform/html_text.h"
 #include "transform/mime_transfer.h"
 
@@ -219,9 +221,26 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
     // 6 Text.
     if (is_text) {
         charset_id id = labelled;
-        if ((id.kind == charset_kind::none || id.kind == charset_kind::ascii) && holds_jis_designation(body)) {
+        // An HTML part whose header names no charset may name it itself.
+        if (ct.subtype == "html" && id.kind == charset_kind::none) {
+            if (const std::string_view meta = find_meta_charset(body); !meta.empty()) {
+                id = find_charset(meta);
+                // Markup read as ASCII cannot be UTF-16: such a name means UTF-8.
+                if (is_utf16(id.kind)) id = charset_id{charset_kind::utf8, 0, "UTF-8"};
+                if (part_trace* t = trace()) t->charset = std::string(meta);
+            }
+        }
+        // No usable label: no charset, US-ASCII, or a name no table knows.
+        const bool unusable = id.kind == charset_kind::none || id.kind == charset_kind::ascii ||
+                              (id.kind == charset_kind::other && id.name.empty());
+        if (unusable && holds_jis_designation(body)) {
             id = charset_kind::iso2022jp;
             stages |= stage_sniffed_jis;
+        } else if (unusable) {
+            if (const charset_kind found = detect_charset(body); found != charset_kind::none) {
+                id = found;
+                stages |= stage_detected_charset;
+            }
         }
         if (id.kind == charset_kind::iso2022jp) flags |= flag_is_jis;
         if (is_converted(id.kind)) {

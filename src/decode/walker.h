@@ -76,6 +76,7 @@ enum part_stage : unsigned {
     stage_depth_limit = 1u << 8,     // too deep: appended as it stands
     stage_char_refs = 1u << 9,       // full-MIME mode: HTML character references decoded
     stage_message = 1u << 10,        // full-MIME mode: walked as an enclosed message
+    stage_detected_charset = 1u << 11,  // full-MIME mode: charset read from the text (no usable label)
 };
 
 // The name each flag and stage is shown under (the explain tool's tree), in
@@ -101,6 +102,7 @@ inline constexpr part_bit_name part_stage_names[] = {
     {stage_depth_limit, "depth-limit"},
     {stage_char_refs, "char-refs"},
     {stage_message, "enclosed-message"},
+    {stage_detected_charset, "detected-charset"},
 };
 
 // One line of the part tree, for the explain tool: enough to say what each

@@ -125,7 +125,7 @@ TEST(MimeWalker, FieldsInAnyLetterCaseAndSpacing) {
          {s_word}, {}, true},
         {"no content type: text, iso-2022-jp sniffed",
          "Subject: t\n\n" + testing::to_jis(u_word) + "\n", {s_word}, {}, true},
-        {"no content type, raw utf-8 left as it stands", "Subject: t\n\n" + u_word + "\n", {u_word}, {}, false},
+        {"no content type, raw utf-8 read as UTF-8", "Subject: t\n\n" + u_word + "\n", {s_word}, {u_word}, true},
         {"a charset not converted is copied",
          "Content-Type: text/plain; charset=gbk\n\ncaf\xE9\n", {"caf\xE9"}, {}, false},
         {"a single-byte charset keeps ASCII, drops what CP932 holds only in two bytes",
@@ -303,6 +303,47 @@ TEST(MimeWalker, ContentTypeWithoutTypeAndSubtypeIsTextPlain) {
     const walked pdf = walk_full("Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: application/x-y\n"
                                  "Content-Transfer-Encoding: base64\n\n" + base64_encode(u_word) + "\n--b--\n");
     EXPECT_EQ(pdf.text.find(s_word), std::string::npos);
+}
+
+// Text without a usable label: one row per way a label is missing, and per
+// encoding the bytes are in.
+TEST(MimeWalker, TextWithoutAUsableLabel) {
+    const std::string euc = iconv_convert("未承諾広告です。ご確認ください", "UTF-8", "EUC-JP");
+    const std::string sj = sjis("未承諾広告です。ご確認ください");
+    const std::string want = sjis("未承諾広告です。ご確認ください");
+    const std::string part = "Content-Type: multipart/mixed; boundary=b\n\n--b\n";
+    check({
+        {"no charset, EUC-JP", part + "Content-Type: text/plain\n\n" + euc + "\n--b--\n", {want}, {euc}, true},
+        {"no charset, Shift_JIS", part + "Content-Type: text/plain\n\n" + sj + "\n--b--\n", {want}, {}, true},
+        {"empty charset, UTF-8", part + "Content-Type: text/plain; charset=\"\"\n\n" + u_word + "\n--b--\n", {s_word},
+         {u_word}, true},
+        {"us-ascii holding UTF-8", part + "Content-Type: text/plain; charset=us-ascii\n\n" + u_word + "\n--b--\n",
+         {s_word}, {u_word}, true},
+        {"a label nothing knows, EUC-JP",
+         part + "Content-Type: text/plain; charset=x-no-such-thing\nContent-Transfer-Encoding: base64\n\n" +
+             base64_encode(euc) + "\n--b--\n",
+         {want}, {}, true},
+        {"a label known but not converted is kept", part + "Content-Type: text/plain; charset=gbk\n\n" + euc + "\n--b--\n",
+         {euc}, {}, false},
+        {"latin-1 without a label stays", part + "Content-Type: text/plain\n\ncaf\xE9 cr\xE8me\n--b--\n",
+         {"caf\xE9 cr\xE8me"}, {}, false},
+        {"HTML meta charset", part + "Content-Type: text/html\n\n<html><head><meta charset=\"EUC-JP\"></head><body>" +
+                                  euc + "</body></html>\n--b--\n",
+         {want}, {}, true},
+        {"HTML http-equiv charset",
+         part + "Content-Type: text/html\n\n<HTML><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
+                "charset=Shift_JIS\">" + sj + "\n--b--\n",
+         {want}, {}, true},
+        {"HTML meta past 1024 bytes is not read, the bytes still decide",
+         part + "Content-Type: text/html\n\n" + std::string(1100, ' ') + "<meta charset=iso-8859-1>" + euc + "\n--b--\n",
+         {want}, {}, true},
+        {"the header's label wins over meta",
+         part + "Content-Type: text/html; charset=utf-8\n\n<meta charset=euc-jp>" + u_word + "\n--b--\n", {s_word}, {},
+         true},
+        {"raw Shift_JIS and EUC-JP header lines",
+         "Subject: " + sj + "\nX-Note: " + euc + "\nContent-Type: text/plain; charset=us-ascii\n\nhi\n",
+         {"Subject: " + want + "\nX-Note: " + want}, {}, true},
+    });
 }
 
 // What explain reads of each part: where its text starts, how much of it is
