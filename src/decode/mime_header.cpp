@@ -196,6 +196,8 @@ content_type parse_content_type(std::string_view value) {
         const std::string name = to_lower(trim(parts[i].substr(0, eq)));
         if (name == "charset" && ct.charset.empty()) ct.charset = parameter_value(parts[i].substr(eq + 1));
         if (name == "boundary" && !ct.boundary) ct.boundary = parameter_value(parts[i].substr(eq + 1));
+        if (name == "format") ct.flowed = to_lower(parameter_value(parts[i].substr(eq + 1))) == "flowed";
+        if (name == "delsp") ct.delsp = to_lower(parameter_value(parts[i].substr(eq + 1))) == "yes";
     }
     return ct;
 }

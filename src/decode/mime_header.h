@@ -15,7 +15,8 @@
 //   an empty type (the caller takes it as text/plain), and so does a field
 //   with no type before its parameters; a field whose value
 //   is not "type/subtype" of two tokens ("text plain", "text/") gives
-//   text/plain.
+//   text/plain. "format=flowed" and "delsp=yes" (values in any letter case)
+//   are noted.
 // Rendering: the header is written with its folds unfolded (each fold's line
 //   feed removed, the space or tab after it kept). An encoded word
 //   "=?charset?B?text?=" or "=?charset?Q?text?=" (the letter in either case,
@@ -58,6 +59,8 @@ struct content_type {
     std::string subtype;  // lower case
     std::string charset;  // as written, unquoted
     std::optional<std::string> boundary;
+    bool flowed = false;  // format=flowed (RFC 3676)
+    bool delsp = false;   // delsp=yes
 };
 
 content_type parse_content_type(std::string_view value);

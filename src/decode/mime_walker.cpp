@@ -105,6 +105,37 @@ std::size_t split_mime_part(byte_view part, bool outermost) {
     return n;
 }
 
+// Joins the soft line breaks of format=flowed text (RFC 3676) in place: a
+// line ending in a space goes on in the next one (with delsp=yes that space
+// goes too); a line's leading space that stuffing added goes. The signature
+// line "-- " stays a line of its own. Returns the new length.
+std::size_t join_flowed(std::span<byte> s, bool delsp) {
+    std::size_t w = 0, line_start_out = 0;
+    bool line_start = true;
+    for (std::size_t r = 0; r < s.size(); ++r) {
+        const byte c = s[r];
+        if (line_start && c == ' ') {  // space-stuffing
+            line_start = false;
+            continue;
+        }
+        line_start = false;
+        if (c == '\n') {
+            const bool signature = w - line_start_out == 3 && s[line_start_out] == '-' && s[line_start_out + 1] == '-';
+            if (w > line_start_out && s[w - 1] == ' ' && !signature) {
+                if (delsp) --w;
+                line_start = true;
+                continue;
+            }
+            s[w++] = c;
+            line_start_out = w;
+            line_start = true;
+            continue;
+        }
+        s[w++] = c;
+    }
+    return w;
+}
+
 bool holds_jis_designation(byte_view body) {
     return contains(body, "\x1b$B") || contains(body, "\x1b$@") || contains(body, "\x1b(I");
 }
@@ -249,6 +280,7 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
             if (part_trace* t = trace())
                 t->converted_from = std::string(id.kind == charset_kind::single_byte ? id.name : charset_kind_name(id.kind));
         }
+        if (ct.flowed && ct.subtype == "plain") body = body.first(join_flowed(body, ct.delsp));
         if (ct.subtype == "html") {
             flags |= flag_is_html;
             body = body.first(strip_html(body, body.data()));

@@ -27,11 +27,16 @@
 //      programs never decode whatever it names), then zero bytes are dropped and
 //      every "\r" before a "\n" goes, so that a decoded body cannot hide text
 //      behind a zero byte and an enclosed message with CRLF lines splits
-//   6  text: converted from its charset to CP932 (charset.h); a text with no
-//      charset, or US-ASCII, holding ESC $ B, ESC $ @ or ESC ( I is read as
-//      ISO-2022-JP; other charsets are copied as they stand. HTML then loses
-//      its markup (html_text.h) and its character references are decoded
-//      (char_refs.h). The text is appended.
+//   6  text: converted from its charset to CP932 (charset.h; UTF-16 before
+//      step 5 drops zero bytes). HTML with no charset in its header takes
+//      the one its <meta> names (html_meta_charset.h). A text with no usable
+//      label (none, US-ASCII, a name no table knows) holding ESC $ B,
+//      ESC $ @ or ESC ( I is read as ISO-2022-JP, otherwise as
+//      charset_detect.h reads it; charsets known but not converted are
+//      copied as they stand. format=flowed text/plain has its soft breaks
+//      joined (delsp=yes drops their space). HTML then loses its markup
+//      (html_text.h) and its character references are decoded (char_refs.h).
+//      The text is appended.
 //   7  multipart: each delimiter line (mime_delimiter.h: at a line start,
 //      "--boundary", optionally "--", then only spaces or tabs) starts a
 //      sub-part walked one level deeper; preamble and epilogue are not

@@ -346,6 +346,21 @@ TEST(MimeWalker, TextWithoutAUsableLabel) {
     });
 }
 
+// format=flowed soft breaks (RFC 3676), with and without delsp=yes.
+TEST(MimeWalker, FlowedTextIsJoined) {
+    const std::string head = "Content-Type: text/plain; charset=utf-8; format=flowed";
+    check({
+        {"a soft break inside a word, delsp=yes", head + "; delsp=yes\n\n未承 \n諾広告\n", {s_word}, {}, true},
+        {"delsp=yes in capitals, quoted", head + "; DelSp=\"Yes\"\n\n未承 \n諾広告\n", {s_word}, {}, true},
+        {"a soft break keeps its space without delsp", head + "\n\nfree \nviagra now\n", {"free viagra now"}, {}, false},
+        {"a hard break stays", head + "; delsp=yes\n\n未承\n諾広告\n", {sjis("未承\n諾広告")}, {s_word}, true},
+        {"space-stuffing goes", head + "\n\n From here\n", {"\nFrom here"}, {" From"}, false},
+        {"the signature line stays its own", head + "\n\nbody\n-- \nsig\n", {"-- \nsig"}, {}, false},
+        {"not flowed: nothing is joined", "Content-Type: text/plain; charset=utf-8; delsp=yes\n\n未承 \n諾広告\n",
+         {sjis("未承 \n諾広告")}, {}, true},
+    });
+}
+
 // What explain reads of each part: where its text starts, how much of it is
 // its header, and the header as written.
 TEST(MimeWalker, TraceNamesWhereEachPartsTextStands) {
