@@ -11,6 +11,7 @@
 #include "decode/mime_delimiter.h"
 #include "decode/mime_header.h"
 #include "decode/multipart.h"
+#include "decode/rfc2231.h"
 #include "transform/char_refs.h"
 #include "transform/charset.h"
 #include "transform/charset_detect.h"
@@ -204,7 +205,11 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
     // The header as it stands, before its rendering changes it in place.
     if (part_trace* t = trace()) t->header.assign(header.begin(), header.end());
     const auto render_header = [&]() {
+        const std::size_t at = ctx.out.size();
         render_mime_header(header, ctx.out, ctx.japanese_seen);
+        // RFC 2231 values (filename*=UTF-8''...) read as mail programs show them.
+        const std::span<byte> rendered(ctx.out.data() + at, ctx.out.size() - at);
+        ctx.out.resize(at + decode_rfc2231_values(rendered, ctx.japanese_seen));
         stages |= stage_header;
         if (part_trace* t = trace()) t->header_appended = ctx.out.size() - out_start;
     };

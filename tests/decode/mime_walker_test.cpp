@@ -361,6 +361,20 @@ TEST(MimeWalker, FlowedTextIsJoined) {
     });
 }
 
+TEST(MimeWalker, Rfc2231FileNamesAreScreened) {
+    check({
+        {"an attachment's file name in sections",
+         "Content-Type: multipart/mixed; boundary=a\n\n--a\nContent-Type: application/pdf;\n"
+         " name*0*=UTF-8''%E6%9C%AA%E6%89; name*1*=%BF%E8%AB%BE%E5%BA%83%E5%91%8A.pdf\n"
+         "Content-Transfer-Encoding: base64\n\nJVBERi0=\n--a--\n",
+         {s_word + ".pdf"}, {"JVBERi0"}, true},
+        {"the message's own header",
+         "Subject: x\nContent-Type: application/octet-stream; name*=utf-8''%E6%9C%AA%E6%89%BF%E8%AB%BE%E5%BA%83%E5%91%8A\n"
+         "\nxx\n",
+         {s_word}, {}, true},
+    });
+}
+
 // What explain reads of each part: where its text starts, how much of it is
 // its header, and the header as written.
 TEST(MimeWalker, TraceNamesWhereEachPartsTextStands) {
