@@ -3,6 +3,7 @@
 // each "=?", decoding the words found there in place too.
 #include "decode/mime_header.h"
 
+#include "transform/charset_detect.h"
 #include "transform/mime_transfer.h"
 
 namespace ngscreen {
@@ -16,6 +17,16 @@ std::string to_lower(std::string_view s) {
     std::string r(s);
     for (char& c : r) c = lower(c);
     return r;
+}
+
+// A token of RFC 2045: one or more printable characters, none of them a
+// space or one of ()<>@,;:\"/[]?=.
+bool is_token(std::string_view s) {
+    if (s.empty()) return false;
+    for (const char c : s)
+        if (c <= ' ' || c >= 0x7F || std::string_view("()<>@,;:\\\"/[]?=").find(c) != std::string_view::npos)
+            return false;
+    return true;
 }
 
 std::string_view trim(std::string_view s) {
@@ -121,35 +132,12 @@ word_shape read_word(byte_view s, std::size_t line_end, std::size_t& no_suffix_f
     return {text_from + end + 2, charset, letter == 'Q' || letter == 'q', text_from, end};
 }
 
-// Whether `s` is well-formed UTF-8 and holds at least one byte above 0x7F.
-bool is_utf8_text(byte_view s) {
-    bool high = false;
-    for (std::size_t i = 0; i < s.size();) {
-        const byte c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        high = true;
-        std::size_t len = 0;
-        byte lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) len = 2;
-        else if (c >= 0xE0 && c <= 0xEF) len = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-        else if (c >= 0xF0 && c <= 0xF4) len = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-        if (len == 0 || s.size() - i < len || s[i + 1] < lo || s[i + 1] > hi) return false;
-        for (std::size_t k = 2; k < len; ++k)
-            if ((s[i + k] & 0xC0) != 0x80) return false;
-        i += len;
-    }
-    return high;
-}
-
 // The charset of a line's text outside encoded words: ISO-2022-JP when it
-// holds a designation, UTF-8 when it is well-formed UTF-8 with bytes above
-// 0x7F (as mail written under RFC 6532 is), otherwise none (copied).
+// holds a designation, otherwise as charset_detect.h reads 8-bit text (UTF-8,
+// as mail written under RFC 6532 is, Shift_JIS or EUC-JP), or none (copied).
 charset_kind raw_line_charset(byte_view line) {
     if (contains(line, "\x1b$B") || contains(line, "\x1b$@")) return charset_kind::iso2022jp;
-    return is_utf8_text(line) ? charset_kind::utf8 : charset_kind::none;
+    return detect_charset(line);
 }
 
 // Appends `run`, text outside encoded words, converted from `kind`.
@@ -199,12 +187,17 @@ content_type parse_content_type(std::string_view value) {
     const std::size_t slash = type.find('/');
     ct.type = to_lower(trim(type.substr(0, slash)));
     if (slash != std::string_view::npos) ct.subtype = to_lower(trim(type.substr(slash + 1)));
+    // A field without a valid "type/subtype" is text/plain (its parameters
+    // still count), as mail programs read it.
+    if (!type.empty() && (!is_token(ct.type) || !is_token(ct.subtype))) ct.type = "text", ct.subtype = "plain";
     for (std::size_t i = 1; i < parts.size(); ++i) {
         const std::size_t eq = parts[i].find('=');
         if (eq == std::string_view::npos) continue;
         const std::string name = to_lower(trim(parts[i].substr(0, eq)));
         if (name == "charset" && ct.charset.empty()) ct.charset = parameter_value(parts[i].substr(eq + 1));
         if (name == "boundary" && !ct.boundary) ct.boundary = parameter_value(parts[i].substr(eq + 1));
+        if (name == "format") ct.flowed = to_lower(parameter_value(parts[i].substr(eq + 1))) == "flowed";
+        if (name == "delsp") ct.delsp = to_lower(parameter_value(parts[i].substr(eq + 1))) == "yes";
     }
     return ct;
 }
@@ -224,8 +217,20 @@ std::size_t render_mime_header(std::span<byte> header, std::vector<byte>& out, b
     std::size_t no_suffix_from = npos;
     std::size_t line_end = 0;
     charset_kind raw = charset_kind::none;
-    // Where the last decoded word ended, in the input and in `out`.
-    std::size_t last_word_in = npos, last_word_out = 0;
+    // Where the last decoded word ended in the input. The decoded bytes of
+    // the words since `pending_from` in `out` (adjacent words of one
+    // charset) are not converted yet: a character or a shift state split
+    // between two words survives their joining.
+    std::size_t last_word_in = npos;
+    std::size_t pending_from = npos;
+    charset_id pending{};
+    const auto flush = [&]() {
+        if (pending_from == npos) return;
+        const std::size_t m = convert_to_cp932(pending, byte_view(out.data() + pending_from, out.size() - pending_from),
+                                               out.data() + pending_from, japanese_seen);
+        out.resize(pending_from + m);
+        pending_from = npos;
+    };
     std::size_t pos = 0;
     while (pos < n) {
         if (pos >= line_end) {
@@ -236,41 +241,43 @@ std::size_t render_mime_header(std::span<byte> header, std::vector<byte>& out, b
         }
         const std::size_t eq = find_bytes(s.subspan(pos, line_end - pos), "=?");
         const std::size_t q = eq == npos ? line_end : pos + eq;
-        append_plain(s.subspan(pos, q - pos), raw, out, japanese_seen);
+        const word_shape w = q < line_end ? read_word(s.subspan(q), line_end - q, no_suffix_from, q) : word_shape{};
+        const charset_id id = w.size ? find_charset(w.charset) : charset_id{charset_kind::other};
+        const bool decoded = w.size != 0 && id.kind != charset_kind::other && id.kind != charset_kind::none;
+        // White space alone between two decoded words is not written.
+        bool only_space = decoded && last_word_in == pos;
+        for (std::size_t k = pos; k < q && only_space; ++k) only_space = is_wsp(s[k]);
+        const bool joined = only_space && pending_from != npos && pending.kind == id.kind && pending.table == id.table;
+        if (!joined) flush();
+        if (!only_space) append_plain(s.subspan(pos, q - pos), raw, out, japanese_seen);
         if (q == line_end) {
             if (q < n) out.push_back('\n');
             pos = q + 1;
             continue;
         }
-        const word_shape w = read_word(s.subspan(q), line_end - q, no_suffix_from, q);
-        const charset_kind kind = w.size ? classify_charset(w.charset) : charset_kind::other;
-        if (w.size == 0 || kind == charset_kind::other || kind == charset_kind::none) {
+        if (!decoded) {
             // No word, or a word in a charset this mode does not convert.
             const std::size_t keep = w.size ? w.size : 2;
             append_plain(s.subspan(q, keep), raw, out, japanese_seen);
             pos = q + keep;
             continue;
         }
-        // White space alone since the last decoded word is not written.
-        if (last_word_in != npos) {
-            bool only_space = true;
-            for (std::size_t k = last_word_in; k < q && only_space; ++k) only_space = is_wsp(s[k]);
-            if (only_space) out.resize(last_word_out);
-        }
-        // The word's text is decoded and converted where it stands: nothing
-        // after the word is read again.
+        // The word's text is decoded where it stands and its bytes joined to
+        // those of the words before it; nothing after the word is read again.
         const std::span<byte> encoded = s.subspan(q + w.text_from, w.text_size);
-        std::size_t m = w.q ? decode_q_encoding(encoded, encoded.data()) : decode_base64_mime(encoded, encoded.data());
-        // Zero bytes would end the text they stand in: they go.
-        std::size_t kept = 0;
+        const std::size_t m = w.q ? decode_q_encoding(encoded, encoded.data()) : decode_base64_mime(encoded, encoded.data());
+        if (!joined) {
+            pending_from = out.size();
+            pending = id;
+        }
+        // Zero bytes would end the text they stand in: they go (UTF-16, whose
+        // text is full of them, gives none once converted).
         for (std::size_t k = 0; k < m; ++k)
-            if (encoded[k] != 0) encoded[kept++] = encoded[k];
-        m = convert_to_cp932(kind, byte_view(encoded.data(), kept), encoded.data(), japanese_seen);
-        out.insert(out.end(), encoded.begin(), encoded.begin() + static_cast<std::ptrdiff_t>(m));
+            if (encoded[k] != 0 || is_utf16(id.kind)) out.push_back(encoded[k]);
         pos = q + w.size;
         last_word_in = pos;
-        last_word_out = out.size();
     }
+    flush();
     return out.size() - before;
 }
 

@@ -12,16 +12,22 @@
 //   "boundary", names in any letter case, with or without white space around
 //   ";" and "=", values quoted (backslash escapes undone) or bare;
 //   comments in parentheses are ignored. No Content-Type field at all gives
-//   an empty type (the caller takes it as text/plain).
+//   an empty type (the caller takes it as text/plain), and so does a field
+//   with no type before its parameters; a field whose value
+//   is not "type/subtype" of two tokens ("text plain", "text/") gives
+//   text/plain. "format=flowed" and "delsp=yes" (values in any letter case)
+//   are noted.
 // Rendering: the header is written with its folds unfolded (each fold's line
 //   feed removed, the space or tab after it kept). An encoded word
 //   "=?charset?B?text?=" or "=?charset?Q?text?=" (the letter in either case,
-//   a language after "*" in the charset ignored) whose charset is one of
-//   charset.h's Japanese kinds or US-ASCII is written as its decoded text in
-//   CP932; a word in any other charset is left as it stands. Spaces and tabs
-//   between two decoded words are not written, so a word split over two
-//   encoded words (or over a fold) reads whole. Zero bytes a word decodes to
-//   are dropped. Text outside encoded words is raw: on an unfolded line that
+//   a language after "*" in the charset ignored) whose charset charset.h
+//   converts (or US-ASCII) is written as its decoded text in CP932; a word
+//   in any other charset is left as it stands. Spaces and tabs between two
+//   decoded words are not written, and adjacent words of one charset (only
+//   white space or a fold between them) are decoded together: their bytes
+//   are joined before the conversion, so a character or an ISO-2022-JP
+//   shift split between them reads whole. Zero bytes a word decodes to are
+//   dropped (UTF-16 words are converted with theirs). Text outside encoded words is raw: on an unfolded line that
 //   holds ESC $ B or ESC $ @ it is converted as ISO-2022-JP, on a line that
 //   is well-formed UTF-8 with bytes above 0x7F (RFC 6532 mail) as UTF-8, and
 //   otherwise copied as it stands.
@@ -53,6 +59,8 @@ struct content_type {
     std::string subtype;  // lower case
     std::string charset;  // as written, unquoted
     std::optional<std::string> boundary;
+    bool flowed = false;  // format=flowed (RFC 3676)
+    bool delsp = false;   // delsp=yes
 };
 
 content_type parse_content_type(std::string_view value);

@@ -8,10 +8,14 @@
 
 #include "base/cpu_features.h"
 
+#include "decode/mime_delimiter.h"
 #include "decode/mime_header.h"
 #include "decode/multipart.h"
+#include "decode/rfc2231.h"
 #include "transform/char_refs.h"
 #include "transform/charset.h"
+#include "transform/charset_detect.h"
+#include "transform/html_meta_charset.h"
 #include "transform/html_text.h"
 #include "transform/mime_transfer.h"
 
@@ -63,12 +67,74 @@ std::size_t tidy(std::span<byte> s) {
     return w;
 }
 
-// Where a part's header ends: a part that begins with its empty line has no
-// header fields; otherwise the header runs through the first "\n\n" (or
-// the whole part, when it holds none).
-std::size_t split_mime_part(byte_view part) {
-    if (!part.empty() && part[0] == '\n') return 1;
-    return split_part(part);
+// Whether `line` (no line feed) is a header field: a name of printable
+// characters other than ":", optional spaces or tabs, then ":".
+bool is_field_line(byte_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && line[i] > ' ' && line[i] < 0x7F && line[i] != ':') ++i;
+    if (i == 0) return false;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    return i < line.size() && line[i] == ':';
+}
+
+// Where a part's header ends. The outermost message's header runs through
+// its first "\n\n" (or the whole message, when it holds none), as the
+// design mode reads it. Every part inside it is read as mail parsers read
+// one: the header ends with an empty line or one of only spaces and tabs
+// (which belongs to it), or at the first line that is neither a field nor a
+// continuation (one beginning with a space or a tab): that line starts the
+// body. A first line "From ..." (a mailbox separator) belongs to the header.
+std::size_t split_mime_part(byte_view part, bool outermost) {
+    if (outermost) {
+        if (!part.empty() && part[0] == '\n') return 1;
+        return split_part(part);
+    }
+    const std::size_t n = part.size();
+    std::size_t pos = 0;
+    while (pos < n) {
+        const std::size_t lf = find_bytes(part.subspan(pos), "\n");
+        const std::size_t eol = lf == npos ? n : pos + lf;
+        const byte_view line = part.subspan(pos, eol - pos);
+        std::size_t blank = 0;
+        while (blank < line.size() && (line[blank] == ' ' || line[blank] == '\t')) ++blank;
+        if (blank == line.size()) return eol == n ? n : eol + 1;
+        const bool continuation = blank > 0;
+        const bool mailbox_line = pos == 0 && starts_with(line, bytes_of("From "));
+        if (!continuation && !mailbox_line && !is_field_line(line)) return pos;
+        pos = eol == n ? n : eol + 1;
+    }
+    return n;
+}
+
+// Joins the soft line breaks of format=flowed text (RFC 3676) in place: a
+// line ending in a space goes on in the next one (with delsp=yes that space
+// goes too); a line's leading space that stuffing added goes. The signature
+// line "-- " stays a line of its own. Returns the new length.
+std::size_t join_flowed(std::span<byte> s, bool delsp) {
+    std::size_t w = 0, line_start_out = 0;
+    bool line_start = true;
+    for (std::size_t r = 0; r < s.size(); ++r) {
+        const byte c = s[r];
+        if (line_start && c == ' ') {  // space-stuffing
+            line_start = false;
+            continue;
+        }
+        line_start = false;
+        if (c == '\n') {
+            const bool signature = w - line_start_out == 3 && s[line_start_out] == '-' && s[line_start_out + 1] == '-';
+            if (w > line_start_out && s[w - 1] == ' ' && !signature) {
+                if (delsp) --w;
+                line_start = true;
+                continue;
+            }
+            s[w++] = c;
+            line_start_out = w;
+            line_start = true;
+            continue;
+        }
+        s[w++] = c;
+    }
+    return w;
 }
 
 bool holds_jis_designation(byte_view body) {
@@ -99,6 +165,8 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
         trace_index = ctx.tree->size();
         ctx.tree->push_back(part_trace{});
         ctx.tree->back().depth = depth;
+        ctx.tree->back().text_start = out_start;
+        ctx.tree->back().full_mime = true;
     }
     const auto trace = [&]() -> part_trace* { return ctx.tree ? &(*ctx.tree)[trace_index] : nullptr; };
     const auto finish = [&](unsigned flags, unsigned stages, bool recognised) {
@@ -113,12 +181,13 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
     };
 
     if (depth > max_walk_depth) {
+        ctx.too_deep = true;
         append(ctx.out, part);
         return finish(0, stage_depth_limit | stage_body, false);
     }
 
     // 1 Split, 3 the fields.
-    const std::size_t h = split_mime_part(part);
+    const std::size_t h = split_mime_part(part, depth == 0);
     const std::span<byte> header = part.first(h);
     std::span<byte> body = part.subspan(h);
     const std::optional<std::string> type_field = find_header_field(header, "Content-Type");
@@ -133,12 +202,20 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
                                                                             : "";
     }
     unsigned flags = 0, stages = 0;
+    // The header as it stands, before its rendering changes it in place.
+    if (part_trace* t = trace()) t->header.assign(header.begin(), header.end());
+    const auto render_header = [&]() {
+        const std::size_t at = ctx.out.size();
+        render_mime_header(header, ctx.out, ctx.japanese_seen);
+        // RFC 2231 values (filename*=UTF-8''...) read as mail programs show them.
+        const std::span<byte> rendered(ctx.out.data() + at, ctx.out.size() - at);
+        ctx.out.resize(at + decode_rfc2231_values(rendered, ctx.japanese_seen));
+        stages |= stage_header;
+        if (part_trace* t = trace()) t->header_appended = ctx.out.size() - out_start;
+    };
 
     // 2 The header of a whole message.
-    if (top_level) {
-        render_mime_header(header, ctx.out, ctx.japanese_seen);
-        stages |= stage_header;
-    }
+    if (top_level) render_header();
 
     // 4 The type.
     const bool digest_message = in_digest && ct.type.empty();
@@ -146,10 +223,7 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
     const bool is_multipart = ct.type == "multipart";
     const bool is_message = digest_message || (ct.type == "message" && (ct.subtype == "rfc822" || ct.subtype == "global"));
     if (!is_text && !is_multipart && !is_message) {
-        if (!top_level) {
-            render_mime_header(header, ctx.out, ctx.japanese_seen);
-            stages |= stage_header;
-        }
+        if (!top_level) render_header();
         return finish(flags, stages, false);
     }
     if (is_text) flags |= flag_is_text;
@@ -168,6 +242,10 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
         stages |= stage_quoted_printable;
         body = body.first(decode_quoted_printable_mime(body, body.data()));
     }
+    // UTF-16 text is full of zero bytes: it is converted before they go.
+    const charset_id labelled = is_text ? find_charset(ct.charset) : charset_id{};
+    const bool utf16 = is_utf16(labelled.kind);
+    if (utf16) body = body.first(convert_to_cp932(labelled, body, body.data(), ctx.japanese_seen));
     body = body.first(tidy(body));
 
     if (is_message) {
@@ -178,17 +256,36 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
 
     // 6 Text.
     if (is_text) {
-        charset_kind kind = classify_charset(ct.charset);
-        if ((kind == charset_kind::none || kind == charset_kind::ascii) && holds_jis_designation(body)) {
-            kind = charset_kind::iso2022jp;
+        charset_id id = labelled;
+        // An HTML part whose header names no charset may name it itself.
+        if (ct.subtype == "html" && id.kind == charset_kind::none) {
+            if (const std::string_view meta = find_meta_charset(body); !meta.empty()) {
+                id = find_charset(meta);
+                // Markup read as ASCII cannot be UTF-16: such a name means UTF-8.
+                if (is_utf16(id.kind)) id = charset_id{charset_kind::utf8, 0, "UTF-8"};
+                if (part_trace* t = trace()) t->charset = std::string(meta);
+            }
+        }
+        // No usable label: no charset, US-ASCII, or a name no table knows.
+        const bool unusable = id.kind == charset_kind::none || id.kind == charset_kind::ascii ||
+                              (id.kind == charset_kind::other && id.name.empty());
+        if (unusable && holds_jis_designation(body)) {
+            id = charset_kind::iso2022jp;
             stages |= stage_sniffed_jis;
+        } else if (unusable) {
+            if (const charset_kind found = detect_charset(body); found != charset_kind::none) {
+                id = found;
+                stages |= stage_detected_charset;
+            }
         }
-        if (kind == charset_kind::iso2022jp) flags |= flag_is_jis;
-        if (kind != charset_kind::none && kind != charset_kind::ascii && kind != charset_kind::other) {
-            body = body.first(convert_to_cp932(kind, body, body.data(), ctx.japanese_seen));
+        if (id.kind == charset_kind::iso2022jp) flags |= flag_is_jis;
+        if (is_converted(id.kind)) {
+            if (!utf16) body = body.first(convert_to_cp932(id, body, body.data(), ctx.japanese_seen));
             stages |= stage_convert;
-            if (part_trace* t = trace()) t->converted_from = std::string(charset_kind_name(kind));
+            if (part_trace* t = trace())
+                t->converted_from = std::string(id.kind == charset_kind::single_byte ? id.name : charset_kind_name(id.kind));
         }
+        if (ct.flowed && ct.subtype == "plain") body = body.first(join_flowed(body, ct.delsp));
         if (ct.subtype == "html") {
             flags |= flag_is_html;
             body = body.first(strip_html(body, body.data()));
@@ -204,14 +301,13 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
     if (!ct.boundary) return finish(flags, stages, true);
     flags |= flag_has_boundary;
     const std::vector<byte> boundary(ct.boundary->begin(), ct.boundary->end());
-    const delimiter_scanner scanner(boundary);
     std::size_t p = 0;
     while (p < body.size()) {
-        const delimiter_hit hit = scanner.next(body, p);
+        const delimiter_hit hit = next_mime_delimiter(body, boundary, p);
         if (hit.pos == npos) break;
         p = hit.pos + hit.size;
         if (hit.kind == delimiter_kind::close_delimiter) continue;
-        const delimiter_hit end = scanner.next(body, p);
+        const delimiter_hit end = next_mime_delimiter(body, boundary, p);
         const std::size_t e = end.pos == npos ? body.size() : end.pos;
         walk_part_in(ctx, body.subspan(p, e - p), false, depth + 1, ct.subtype == "digest");
         p = e;

@@ -8,13 +8,17 @@
 // Out: appended to `ctx.out`; returns the number of bytes appended by this
 //   part and all its sub-parts, never more than the part holds.
 // The walk of one part:
-//   1  split at the first "\n\n" (split_part of walker.h); a part that
-//      begins with "\n" has no header fields
+//   1  the outermost message splits at its first "\n\n" (split_part of
+//      walker.h; one that begins with "\n" has no header fields); every part
+//      inside it ends its header at an empty line or one of only spaces and
+//      tabs, or at the first line that is neither a field nor a continuation,
+//      which starts its body
 //   2  a whole message, or a message enclosed in one, appends its header
 //      rendered (mime_header.h: unfolded, encoded words decoded to CP932)
 //   3  fields by name in any letter case, read unfolded: Content-Type gives
 //      type, subtype, charset and boundary; Content-Transfer-Encoding gives
-//      base64, quoted-printable or neither. No Content-Type is text/plain.
+//      base64, quoted-printable or neither. No Content-Type, or one without
+//      a valid type/subtype, is text/plain.
 //   4  every text/* type is text (text/html also HTML), every multipart/*
 //      is walked, message/rfc822 (and message/global, and a part with no
 //      Content-Type inside multipart/digest) is walked as a whole message; any other type appends its header if it is a sub-part, and
@@ -23,15 +27,25 @@
 //      programs never decode whatever it names), then zero bytes are dropped and
 //      every "\r" before a "\n" goes, so that a decoded body cannot hide text
 //      behind a zero byte and an enclosed message with CRLF lines splits
-//   6  text: converted from its charset to CP932 (charset.h); a text with no
-//      charset, or US-ASCII, holding ESC $ B, ESC $ @ or ESC ( I is read as
-//      ISO-2022-JP; other charsets are copied as they stand. HTML then loses
-//      its markup (html_text.h) and its character references are decoded
-//      (char_refs.h). The text is appended.
-//   7  multipart: each delimiter line (multipart.h) starts a sub-part walked
-//      one level deeper; preamble and epilogue are not appended
+//   6  text: converted from its charset to CP932 (charset.h; UTF-16 before
+//      step 5 drops zero bytes). HTML with no charset in its header takes
+//      the one its <meta> names (html_meta_charset.h). A text with no usable
+//      label (none, US-ASCII, a name no table knows) holding ESC $ B,
+//      ESC $ @ or ESC ( I is read as ISO-2022-JP, otherwise as
+//      charset_detect.h reads it; charsets known but not converted are
+//      copied as they stand. format=flowed text/plain has its soft breaks
+//      joined (delsp=yes drops their space). HTML then loses its markup
+//      (html_text.h) and its character references are decoded (char_refs.h).
+//      The text is appended.
+//   7  multipart: each delimiter line (mime_delimiter.h: at a line start,
+//      "--boundary", optionally "--", then only spaces or tabs) starts a
+//      sub-part walked one level deeper; preamble and epilogue are not
+//      appended
 // Bad input: never fails. A part deeper than max_walk_depth (enclosed
-//   messages count as a level) is appended as it stands, undecoded.
+//   messages count as a level) is appended as it stands, undecoded, and
+//   sets `ctx.too_deep`: the message is too deep to screen (screen.h rejects it).
+// Trace: each part's entry holds its header as written, where its text
+//   starts in `ctx.out` and how many of its bytes are its rendered header.
 // Japanese text: every double-byte CP932 character out of any conversion,
 //   in a body or a header word, sets `ctx.japanese_seen`.
 // Cost: linear in the part at every level; the header is rendered and every

@@ -76,6 +76,7 @@ enum part_stage : unsigned {
     stage_depth_limit = 1u << 8,     // too deep: appended as it stands
     stage_char_refs = 1u << 9,       // full-MIME mode: HTML character references decoded
     stage_message = 1u << 10,        // full-MIME mode: walked as an enclosed message
+    stage_detected_charset = 1u << 11,  // full-MIME mode: charset read from the text (no usable label)
 };
 
 // The name each flag and stage is shown under (the explain tool's tree), in
@@ -101,6 +102,7 @@ inline constexpr part_bit_name part_stage_names[] = {
     {stage_depth_limit, "depth-limit"},
     {stage_char_refs, "char-refs"},
     {stage_message, "enclosed-message"},
+    {stage_detected_charset, "detected-charset"},
 };
 
 // One line of the part tree, for the explain tool: enough to say what each
@@ -119,6 +121,7 @@ struct part_trace {
     // (still transfer-encoded): none of it reaches the screening text.
     std::vector<byte> skipped_body;
     // Full-MIME mode only (empty in the design mode):
+    bool full_mime = false;         // the part was walked in full-MIME mode
     std::string charset;            // the charset parameter as written
     std::string transfer_encoding;  // "base64", "quoted-printable" or empty
     std::string converted_from;     // the charset converted to CP932, or empty
@@ -128,6 +131,9 @@ struct walk_context {
     std::vector<byte>& out;
     bool japanese_seen = false;
     std::vector<part_trace>* tree = nullptr;  // filled when not null
+    // Full-MIME mode: a part lay deeper than max_walk_depth (the design
+    // mode leaves it false).
+    bool too_deep = false;
 };
 
 std::size_t walk_part(walk_context& ctx, std::span<byte> part, bool top_level, int depth = 0);

@@ -30,7 +30,8 @@ screen_result screen_message(std::span<byte> message, const ng_list& list, const
     }
     result.japanese_seen = ctx.japanese_seen;
     const ng_verdict v = match_ng_words(result.text, list, ctx.japanese_seen, options.find_first_in_list);
-    result.verdict = v.verdict;
+    result.too_deep = ctx.too_deep;
+    result.verdict = ctx.too_deep ? verdict_kind::reject : v.verdict;
     result.match = v.match;
     return result;
 }

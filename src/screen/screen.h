@@ -42,6 +42,10 @@ struct screen_result {
     std::vector<byte> text_before_canonical;  // only when asked for
     verdict_kind verdict = verdict_kind::reject;
     bool japanese_seen = false;
+    // Full-MIME mode: the structure went deeper than the walk reads, and the
+    // message is rejected as too deep to screen (verdict reject, whatever
+    // the words).
+    bool too_deep = false;
     std::size_t walk_count = 0;
     std::optional<word_match> match;
     std::vector<part_trace> tree;

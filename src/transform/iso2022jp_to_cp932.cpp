@@ -63,6 +63,8 @@ template <class Wide>
     const std::size_t n = in.size();
     std::size_t r = 0, w = 0;
     jis_state state = jis_state::ascii;
+    jis_state before_shift_out = jis_state::ascii;
+    bool shifted_out = false;
     while (r < n) {
         if (state == jis_state::jis0208) {
             const std::size_t k = Wide::pairs(p + r, n - r, out + w);
@@ -87,6 +89,14 @@ template <class Wide>
                 continue;
             }
             out[w++] = c;  // an escape sequence this converter does not know
+            ++r;
+            continue;
+        }
+        // SO shifts to half-width katakana until SI (the 7-bit form mail
+        // programs of some phones and old Unix systems write); both vanish.
+        if (c == 0x0E || c == 0x0F) {
+            if (c == 0x0E && !shifted_out) before_shift_out = state, state = jis_state::katakana, shifted_out = true;
+            else if (c == 0x0F && shifted_out) state = before_shift_out, shifted_out = false;
             ++r;
             continue;
         }
@@ -170,8 +180,11 @@ struct avx2_wide {
         std::size_t r = 0;
         while (n - r >= 32) {
             const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + r));
+            // ESC, a zero byte, SO or SI (0x0E | 1 == 0x0F | 1 == 0x0F).
+            const __m256i shift = _mm256_cmpeq_epi8(_mm256_or_si256(v, _mm256_set1_epi8(1)), _mm256_set1_epi8(0x0F));
             const unsigned stop = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(
-                _mm256_cmpeq_epi8(v, _mm256_set1_epi8(0x1B)), _mm256_cmpeq_epi8(v, _mm256_setzero_si256()))));
+                _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(0x1B)), _mm256_cmpeq_epi8(v, _mm256_setzero_si256())),
+                shift)));
             if (stop == 0) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + r), v);
                 r += 32;

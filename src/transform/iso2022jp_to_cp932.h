@@ -8,6 +8,8 @@
 // States, chosen by a designation wherever it stands:
 //   ESC ( B  ascii, ESC ( J / ESC ( H  roman   every byte is copied
 //   ESC ( I  katakana   0x21-0x5F is half-width katakana (+0x80)
+//   SO (0x0E) shifts to katakana and SI (0x0F) back to the state before it;
+//            neither is written
 //   ESC $ @, ESC $ B, ESC $ ( Q  jis0208   0x21-0x7E pairs are JIS X 0208
 //            positions (NEC row 13 and rows 89-92 as CP932 fills them too),
 //            written as the CP932 code Windows uses for the character

@@ -50,7 +50,10 @@ TEST(MimeHeader, ParsesContentTypes) {
         {"text/plain; boundary=\"esc\\\"aped\"", "text", "plain", "", "esc\"aped"},
         {"text/plain; charset=\"unclosed", "text", "plain", "unclosed", nullptr},
         {"", "", "", "", nullptr},
-        {"garbage", "garbage", "", "", nullptr},
+        {"garbage", "text", "plain", "", nullptr},
+        {"text plain; charset=utf-8", "text", "plain", "utf-8", nullptr},
+        {"text/(c)plain", "text", "plain", "", nullptr},
+        {"text/pl@in; boundary=x", "text", "plain", "", "x"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.value);
@@ -81,6 +84,60 @@ struct render_row {
     bool seen;
 };
 
+std::string rendered(const std::string& in) {
+    std::vector<byte> out;
+    bool seen = false;
+    std::vector<byte> header(in.begin(), in.end());
+    render_mime_header(header, out, seen);
+    return std::string(as_chars(out));
+}
+
+std::string q_encode(std::string_view bytes) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        out += std::string("=") + hex[c >> 4] + hex[c & 15];
+    }
+    return out;
+}
+
+// A text split between two adjacent words at every byte: the words' bytes
+// are joined before conversion, so a character (UTF-8, Shift_JIS, EUC-JP)
+// or an ISO-2022-JP shift cut in two still reads whole; for B and Q words,
+// with a space, a fold or nothing between them.
+TEST(MimeHeader, AdjacentWordsAreJoinedAtEverySplit) {
+    const std::string word = "未承諾広告ニャーン";
+    const std::string want = "S: " + iconv_convert(word, "UTF-8", "CP932") + "\n";
+    const struct {
+        const char* label;
+        std::string bytes;
+    } charsets[] = {
+        {"UTF-8", word},
+        {"Shift_JIS", iconv_convert(word, "UTF-8", "CP932")},
+        {"EUC-JP", iconv_convert(word, "UTF-8", "EUC-JP")},
+        {"ISO-2022-JP", testing::to_jis(word)},
+    };
+    for (const auto& cs : charsets) {
+        for (std::size_t cut = 1; cut < cs.bytes.size(); ++cut) {
+            for (const bool q : {false, true}) {
+                for (const char* between : {" ", "\n ", ""}) {
+                    const std::string one = cs.bytes.substr(0, cut), two = cs.bytes.substr(cut);
+                    const auto enc = [&](const std::string& b) {
+                        return "=?" + std::string(cs.label) + (q ? "?Q?" + q_encode(b) : "?B?" + testing::base64_encode(b)) + "?=";
+                    };
+                    const std::string in = "S: " + enc(one) + between + enc(two) + "\n";
+                    ASSERT_EQ(escaped(rendered(in)), escaped(want)) << escaped(in);
+                }
+            }
+        }
+    }
+    // Words of two charsets are not joined, nor are words with text between
+    // them (the UTF-8 converter keeps a broken sequence as it stands).
+    EXPECT_EQ(rendered("S: =?utf-8?Q?=E3=81?= =?shift_jis?Q?=82=A0?=\n"), "S: \xE3\x81\x82\xA0\n");
+    EXPECT_EQ(rendered("S: =?utf-8?Q?=E3=81?= x =?utf-8?Q?=82?=\n"), "S: \xE3\x81 x \x82\n");
+}
+
 TEST(MimeHeader, RendersWords) {
     const std::string a = sjis("あ"), ai = sjis("あい"), kanji = sjis("日本語");
     const render_row rows[] = {
@@ -104,7 +161,12 @@ TEST(MimeHeader, RendersWords) {
          true},
         {"a fold in plain text is unfolded", "S: one\n two\n", "S: one two\n", false},
         // left as they stand
-        {"other charset", "S: =?iso-8859-1?Q?caf=E9?=\n", "S: =?iso-8859-1?Q?caf=E9?=\n", false},
+        {"other charset", "S: =?gbk?Q?caf=E9?=\n", "S: =?gbk?Q?caf=E9?=\n", false},
+        // single-byte charsets: ASCII kept, letters CP932 holds only in two bytes dropped
+        {"iso-8859-1 B word", "S: =?iso-8859-1?B?dmlhZ3Jh6Q==?=\n", "S: viagra\n", false},
+        {"windows-1252 Q word", "S: =?Windows-1252?Q?caf=E9_=A5?=\n", "S: caf \x5C\n", false},
+        {"koi8-r word", "S: =?koi8-r?Q?x=C1y?=\n", "S: xy\n", false},
+        {"utf-16 B word", "S: =?utf-16?B?/v8wQgBh?=\n", "S: " + a + "a\n", true},
         {"no end", "S: =?utf-8?B?44GC\n", "S: =?utf-8?B?44GC\n", false},
         {"end on the next line only", "S: =?utf-8?B?44GC\nX: ?=\n", "S: =?utf-8?B?44GC\nX: ?=\n", false},
         {"unknown encoding letter", "S: =?utf-8?X?44GC?=\n", "S: =?utf-8?X?44GC?=\n", false},

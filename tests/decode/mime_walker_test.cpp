@@ -125,9 +125,15 @@ TEST(MimeWalker, FieldsInAnyLetterCaseAndSpacing) {
          {s_word}, {}, true},
         {"no content type: text, iso-2022-jp sniffed",
          "Subject: t\n\n" + testing::to_jis(u_word) + "\n", {s_word}, {}, true},
-        {"no content type, raw utf-8 left as it stands", "Subject: t\n\n" + u_word + "\n", {u_word}, {}, false},
-        {"a charset CP932 does not cover is copied",
-         "Content-Type: text/plain; charset=iso-8859-1\n\ncaf\xE9\n", {"caf\xE9"}, {}, false},
+        {"no content type, raw utf-8 read as UTF-8", "Subject: t\n\n" + u_word + "\n", {s_word}, {u_word}, true},
+        {"a charset not converted is copied",
+         "Content-Type: text/plain; charset=gbk\n\ncaf\xE9\n", {"caf\xE9"}, {}, false},
+        {"a single-byte charset keeps ASCII, drops what CP932 holds only in two bytes",
+         "Content-Type: text/plain; charset=iso-8859-1\n\ncaf\xE9\n", {"caf\n"}, {"caf\xE9"}, false},
+        {"a UTF-16 body in base64, its mark deciding the order",
+         "Content-Type: text/plain; charset=utf-16\nContent-Transfer-Encoding: base64\n\n" +
+             base64_encode(std::string("\xFF\xFE", 2) + iconv_convert(u_word + "\r\nx", "UTF-8", "UTF-16LE")) + "\n",
+         {s_word + "\nx"}, {}, true},
     });
 }
 
@@ -248,6 +254,146 @@ TEST(MimeWalker, TraceNamesCharsetAndConversion) {
     EXPECT_EQ(w.tree[0].converted_from, "");
 }
 
+// RFC 2046 delimiter lines and part headers as mail parsers read them.
+TEST(MimeWalker, DelimitersAndPartHeaders) {
+    const std::string b64_part = "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: base64\n\n" +
+                                 base64_encode(u_word) + "\n";
+    check({
+        {"transport padding after the boundary",
+         "Content-Type: multipart/mixed; boundary=bnd\n\n--bnd  \n" + b64_part + "--bnd\t\n" + b64_part + "--bnd-- \n",
+         {s_word + s_word}, {base64_encode(u_word)}, true},
+        {"a digest of two messages with padded delimiters",
+         "Content-Type: multipart/digest; boundary=d\n\n--d \n\nSubject: one\nContent-Type: text/plain; "
+         "charset=utf-8\nContent-Transfer-Encoding: base64\n\n" + base64_encode(u_word) + "\n--d \n\nSubject: two\n\n"
+         "second\n--d-- \n",
+         {s_word, "Subject: two", "second"}, {base64_encode(u_word)}, true},
+        {"a line ending in --boundary is text",
+         "Content-Type: multipart/mixed; boundary=bnd\n\n--bnd\nContent-Type: text/plain; charset=utf-8\n\n"
+         "ご案内です --bnd\n" + u_word + "\n\nmore\n--bnd--\n",
+         {sjis("ご案内です --bnd\n") + s_word + "\n\nmore"}, {}, true},
+        {"the last close delimiter without a line feed",
+         "Content-Type: multipart/mixed; boundary=bnd\n\n--bnd\n" + b64_part + "--bnd--", {s_word}, {}, true},
+        {"a part header followed by its body without an empty line",
+         "Content-Type: multipart/mixed; boundary=bnd\n\n--bnd\nContent-Type: text/plain; charset=utf-8\n" + u_word +
+             "\n--bnd--\n",
+         {s_word}, {}, true},
+        {"a part header ended by a line of spaces",
+         "Content-Type: multipart/mixed; boundary=bnd\n\n--bnd\nContent-Type: text/plain; charset=utf-8\n"
+         "Content-Transfer-Encoding: base64\n  \t\n" + base64_encode(u_word) + "\n--bnd--\n",
+         {s_word}, {base64_encode(u_word)}, true},
+        {"a folded field still belongs to the header",
+         "Content-Type: multipart/mixed; boundary=bnd\n\n--bnd\nContent-Type: text/plain;\n charset=utf-8\n"
+         "Content-Transfer-Encoding:\n\tbase64\n\n" + base64_encode(u_word) + "\n--bnd--\n",
+         {s_word}, {base64_encode(u_word)}, true},
+        {"an attachment's body after a line that is no field is not text",
+         "Content-Type: multipart/mixed; boundary=bnd\n\n--bnd\nContent-Type: application/pdf\n%PDF-1.4\n--bnd--\n",
+         {"Content-Type: application/pdf\n"}, {"%PDF"}, false},
+    });
+}
+
+TEST(MimeWalker, ContentTypeWithoutTypeAndSubtypeIsTextPlain) {
+    for (const std::string value : {"text plain; charset=utf-8", "text; charset=utf-8", "/plain; charset=utf-8",
+                                    "text/; charset=utf-8", "; charset=utf-8", "text/pla in; charset=utf-8"}) {
+        SCOPED_TRACE(value);
+        const walked w = walk_full("Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: " + value +
+                                   "\nContent-Transfer-Encoding: base64\n\n" + base64_encode(u_word) + "\n--b--\n");
+        EXPECT_NE(w.text.find(s_word), std::string::npos) << escaped(w.text);
+    }
+    // A valid type of another kind is no text.
+    const walked pdf = walk_full("Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: application/x-y\n"
+                                 "Content-Transfer-Encoding: base64\n\n" + base64_encode(u_word) + "\n--b--\n");
+    EXPECT_EQ(pdf.text.find(s_word), std::string::npos);
+}
+
+// Text without a usable label: one row per way a label is missing, and per
+// encoding the bytes are in.
+TEST(MimeWalker, TextWithoutAUsableLabel) {
+    const std::string euc = iconv_convert("未承諾広告です。ご確認ください", "UTF-8", "EUC-JP");
+    const std::string sj = sjis("未承諾広告です。ご確認ください");
+    const std::string want = sjis("未承諾広告です。ご確認ください");
+    const std::string part = "Content-Type: multipart/mixed; boundary=b\n\n--b\n";
+    check({
+        {"no charset, EUC-JP", part + "Content-Type: text/plain\n\n" + euc + "\n--b--\n", {want}, {euc}, true},
+        {"no charset, Shift_JIS", part + "Content-Type: text/plain\n\n" + sj + "\n--b--\n", {want}, {}, true},
+        {"empty charset, UTF-8", part + "Content-Type: text/plain; charset=\"\"\n\n" + u_word + "\n--b--\n", {s_word},
+         {u_word}, true},
+        {"us-ascii holding UTF-8", part + "Content-Type: text/plain; charset=us-ascii\n\n" + u_word + "\n--b--\n",
+         {s_word}, {u_word}, true},
+        {"a label nothing knows, EUC-JP",
+         part + "Content-Type: text/plain; charset=x-no-such-thing\nContent-Transfer-Encoding: base64\n\n" +
+             base64_encode(euc) + "\n--b--\n",
+         {want}, {}, true},
+        {"a label known but not converted is kept", part + "Content-Type: text/plain; charset=gbk\n\n" + euc + "\n--b--\n",
+         {euc}, {}, false},
+        {"latin-1 without a label stays", part + "Content-Type: text/plain\n\ncaf\xE9 cr\xE8me\n--b--\n",
+         {"caf\xE9 cr\xE8me"}, {}, false},
+        {"HTML meta charset", part + "Content-Type: text/html\n\n<html><head><meta charset=\"EUC-JP\"></head><body>" +
+                                  euc + "</body></html>\n--b--\n",
+         {want}, {}, true},
+        {"HTML http-equiv charset",
+         part + "Content-Type: text/html\n\n<HTML><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
+                "charset=Shift_JIS\">" + sj + "\n--b--\n",
+         {want}, {}, true},
+        {"HTML meta past 1024 bytes is not read, the bytes still decide",
+         part + "Content-Type: text/html\n\n" + std::string(1100, ' ') + "<meta charset=iso-8859-1>" + euc + "\n--b--\n",
+         {want}, {}, true},
+        {"the header's label wins over meta",
+         part + "Content-Type: text/html; charset=utf-8\n\n<meta charset=euc-jp>" + u_word + "\n--b--\n", {s_word}, {},
+         true},
+        {"raw Shift_JIS and EUC-JP header lines",
+         "Subject: " + sj + "\nX-Note: " + euc + "\nContent-Type: text/plain; charset=us-ascii\n\nhi\n",
+         {"Subject: " + want + "\nX-Note: " + want}, {}, true},
+    });
+}
+
+// format=flowed soft breaks (RFC 3676), with and without delsp=yes.
+TEST(MimeWalker, FlowedTextIsJoined) {
+    const std::string head = "Content-Type: text/plain; charset=utf-8; format=flowed";
+    check({
+        {"a soft break inside a word, delsp=yes", head + "; delsp=yes\n\n未承 \n諾広告\n", {s_word}, {}, true},
+        {"delsp=yes in capitals, quoted", head + "; DelSp=\"Yes\"\n\n未承 \n諾広告\n", {s_word}, {}, true},
+        {"a soft break keeps its space without delsp", head + "\n\nfree \nviagra now\n", {"free viagra now"}, {}, false},
+        {"a hard break stays", head + "; delsp=yes\n\n未承\n諾広告\n", {sjis("未承\n諾広告")}, {s_word}, true},
+        {"space-stuffing goes", head + "\n\n From here\n", {"\nFrom here"}, {" From"}, false},
+        {"the signature line stays its own", head + "\n\nbody\n-- \nsig\n", {"-- \nsig"}, {}, false},
+        {"not flowed: nothing is joined", "Content-Type: text/plain; charset=utf-8; delsp=yes\n\n未承 \n諾広告\n",
+         {sjis("未承 \n諾広告")}, {}, true},
+    });
+}
+
+TEST(MimeWalker, Rfc2231FileNamesAreScreened) {
+    check({
+        {"an attachment's file name in sections",
+         "Content-Type: multipart/mixed; boundary=a\n\n--a\nContent-Type: application/pdf;\n"
+         " name*0*=UTF-8''%E6%9C%AA%E6%89; name*1*=%BF%E8%AB%BE%E5%BA%83%E5%91%8A.pdf\n"
+         "Content-Transfer-Encoding: base64\n\nJVBERi0=\n--a--\n",
+         {s_word + ".pdf"}, {"JVBERi0"}, true},
+        {"the message's own header",
+         "Subject: x\nContent-Type: application/octet-stream; name*=utf-8''%E6%9C%AA%E6%89%BF%E8%AB%BE%E5%BA%83%E5%91%8A\n"
+         "\nxx\n",
+         {s_word}, {}, true},
+    });
+}
+
+// What explain reads of each part: where its text starts, how much of it is
+// its header, and the header as written.
+TEST(MimeWalker, TraceNamesWhereEachPartsTextStands) {
+    const std::string message = "Subject: s\nContent-Type: multipart/mixed; boundary=b\n\n--b\n"
+                                "Content-Type: text/plain; charset=utf-8\n\nbody one\n--b\n"
+                                "Content-Type: application/pdf; name=x.pdf\n\nJVBE\n--b--\n";
+    const walked w = walk_full(message);
+    ASSERT_EQ(w.tree.size(), 3u);
+    const std::string header0 = "Subject: s\nContent-Type: multipart/mixed; boundary=b\n\n";
+    EXPECT_EQ(std::string(as_chars(w.tree[0].header)), header0);
+    EXPECT_EQ(w.tree[0].text_start, 0u);
+    EXPECT_EQ(w.tree[0].header_appended, header0.size());
+    EXPECT_EQ(std::string(as_chars(w.tree[1].header)), "Content-Type: text/plain; charset=utf-8\n\n");
+    EXPECT_EQ(w.text.substr(w.tree[1].text_start, w.tree[1].appended), "body one\n");
+    EXPECT_EQ(w.tree[1].header_appended, 0u);
+    EXPECT_EQ(w.text.substr(w.tree[2].text_start, w.tree[2].header_appended),
+              "Content-Type: application/pdf; name=x.pdf\n\n");
+}
+
 // Multipart inside multipart, and message inside message, far deeper than
 // the limit: the walk ends (no stack overflow under the sanitizers) and the
 // innermost text is still there, as it stands.
@@ -264,6 +410,22 @@ TEST(MimeWalker, NestingBeyondTheLimit) {
         EXPECT_FALSE(w.tree.empty());
         EXPECT_TRUE(w.tree.back().stages & stage_depth_limit);
     }
+    // Up to the limit is no verdict of its own.
+    std::vector<byte> out;
+    std::string shallow;
+    for (int i = 0; i < max_walk_depth; ++i) shallow += "Content-Type: message/rfc822\n\n";
+    shallow += "Content-Type: text/plain\n\ninnermost\n";
+    std::vector<byte> bytes(shallow.begin(), shallow.end());
+    walk_context ctx{out, false, nullptr};
+    walk_mime_part(ctx, bytes, true);
+    EXPECT_FALSE(ctx.too_deep);
+    bytes.assign(shallow.begin(), shallow.end());
+    bytes.insert(bytes.begin(), {'C', 'o', 'n', 't', 'e', 'n', 't', '-', 'T', 'y', 'p', 'e', ':', ' ', 'm', 'e', 's',
+                                 's', 'a', 'g', 'e', '/', 'r', 'f', 'c', '8', '2', '2', '\n', '\n'});
+    out.clear();
+    walk_context deeper{out, false, nullptr};
+    walk_mime_part(deeper, bytes, true);
+    EXPECT_TRUE(deeper.too_deep);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // part a match stands. Also "-" for the standard input and "-jN".
 #include <gtest/gtest.h>
 
+#include "decode/walker.h"
 #include "e2e/explain_support.h"
 
 #ifdef NGSCREEN_EXPLAIN_BINARY
@@ -185,6 +186,42 @@ TEST(ExplainParts, BatchSubjectsAndEveryWordCounted) {
               "NG words that never matched: 2\n"
               "  line 3 \"出会い\" (8F 6F 89 EF 82 A2)\n"
               "  line 4 \"viagra\" (76 69 61 67 72 61)\n");
+}
+
+// Full-MIME mode: each part's type, charset and transfer encoding as its
+// header writes them, and the field or part a match stands in.
+TEST(ExplainParts, FullMimeNamesEachPartAndWhereAWordStands) {
+    testing::temp_dir dir;
+    const std::string word = testing::base64_encode("未承諾広告");
+    const std::string body = "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain; "
+                             "charset=utf-8\nContent-Transfer-Encoding: base64\n\nQUJD\n--b\nContent-Type: text/html; "
+                             "charset=\"EUC-JP\"\nContent-Transfer-Encoding: quoted-printable\n\n<p>x</p>\n--b--\n";
+    testing::write_file(dir / "subject.eml", "Subject: =?UTF-8?B?" + word + "?=\n" + body);
+    testing::write_file(dir / "body.eml", "Subject: plain\n" + body.substr(0, body.find("QUJD")) + word +
+                                              body.substr(body.find("QUJD") + 4));
+    std::string deep;
+    for (int i = 0; i <= max_walk_depth; ++i) deep += "Content-Type: message/rfc822\n\n";
+    testing::write_file(dir / "deep.eml", deep + "\nabc\n");
+    const std::string parts = "  parts:     message  multipart/mixed  charset: -  encoding: -\n"
+                              "             1        text/plain  charset: utf-8  encoding: base64\n"
+                              "             2        text/html  charset: EUC-JP  encoding: quoted-printable\n";
+    const struct {
+        const char* file;
+        std::vector<std::string> lines;
+    } rows[] = {
+        {"subject.eml", {"  in:        the Subject field of the message's header\n", parts}},
+        {"body.eml", {"  in:        part 1 text/plain\n", parts}},
+        {"deep.eml", {"deep.eml: reject\n  reason:    too deep to screen: the parts nest deeper than the walk reads\n"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.file);
+        const testing::run_result res =
+            run_explain({"--full-mime", "--list", (testing::source_dir() / "examples" / "NGWORD.txt").string(),
+                         (dir / r.file).string()},
+                        dir.path());
+        EXPECT_EQ(res.status, 0) << res.err;
+        for (const std::string& line : r.lines) EXPECT_NE(res.out.find(line), std::string::npos) << line << "\nin:\n" << res.out;
+    }
 }
 
 }  // namespace

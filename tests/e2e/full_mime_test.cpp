@@ -156,14 +156,14 @@ TEST(FullMime, ExplainShowsTheModesText) {
     // The part tree names the charset each text part was converted from.
     const std::string multi = "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain; "
                               "charset=\"EUC-JP\"\nContent-Transfer-Encoding: base64\n\n" +
-                              base64_encode("\xA4\xA2") + "\n--b\nContent-Type: text/plain; charset=iso-8859-1\n\n"
+                              base64_encode("\xA4\xA2") + "\n--b\nContent-Type: text/plain; charset=x-unknown\n\n"
                               "caf\xE9\n--b--\n";
     write_file(dir / "multi.eml", multi);
     const auto tree = testing::run_program(explain, {explain, "--full-mime", "--tree", (dir / "multi.eml").string()}, dir.path());
     EXPECT_EQ(tree.status, 0);
     EXPECT_NE(tree.out.find("stages: base64,convert,body  appended: 2  converted: euc-jp to CP932\n"), std::string::npos)
         << tree.out;
-    EXPECT_NE(tree.out.find("charset: iso-8859-1 (kept as it stands)\n"), std::string::npos) << tree.out;
+    EXPECT_NE(tree.out.find("charset: x-unknown (kept as it stands)\n"), std::string::npos) << tree.out;
 }
 #endif
 

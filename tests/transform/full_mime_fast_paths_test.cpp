@@ -174,7 +174,7 @@ TEST(Iso2022jpPaths, EveryShortInput) {
     if (wide_jis_paths().empty()) GTEST_SKIP() << no_wide_path;
     // ESC and designation bytes, a pair byte the arithmetic takes, one it
     // leaves (row 13), a byte outside the pair range, a zero byte.
-    for_every_string(std::string("\x1b$(B\x30\x2d\n\0", 8), 5, [](const std::string& s) {
+    for_every_string(std::string("\x1b$(B\x30\x2d\n\0\x0e\x0f", 10), 4, [](const std::string& s) {
         // Long enough for a block: the short input behind a run of pairs.
         expect_jis_paths_agree("\x1b$B" + std::string(30, '\x30') + s + std::string(34, '\x30'));
         expect_jis_paths_agree(s + std::string(40, 'a'));

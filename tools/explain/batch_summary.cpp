@@ -32,6 +32,7 @@ void batch_tally::add(const message_outcome& o) {
             break;
         case reason_kind::japanese: ++japanese_; break;
         case reason_kind::no_japanese: ++no_japanese_; break;
+        case reason_kind::too_deep: ++too_deep_; break;
         case reason_kind::unreadable: ++unreadable_; break;
     }
     for (const std::size_t w : o.occurring) ++word_counts_[w];
@@ -57,11 +58,15 @@ void batch_tally::write_plain(std::string& out, const ng_list& list, const std::
     const std::size_t width = std::to_string(messages_).size();
     out += '\n';
     out += count_of(messages_, "message", "messages") + ": " + std::to_string(japanese_) + " accepted, " +
-           std::to_string(ng_word_ + no_japanese_) + " rejected, " + std::to_string(unreadable_) + " unreadable\n";
+           std::to_string(ng_word_ + no_japanese_ + too_deep_) + " rejected, " + std::to_string(unreadable_) + " unreadable\n";
     out += "  accept  japanese     " + right(japanese_, width) + "  no NG word, Japanese text converted\n";
     out += "  reject  ng-word      " + right(ng_word_, width) + "  an NG word occurs (" +
            count_of(likely_false_, "likely false match", "likely false matches") + ")\n";
     out += "  reject  no-japanese  " + right(no_japanese_, width) + "  no NG word, no ISO-2022-JP text converted\n";
+    // Only full-MIME mode rejects a message as too deep: the line is left
+    // out while none was.
+    if (too_deep_)
+        out += "  reject  too-deep     " + right(too_deep_, width) + "  nested deeper than the walk reads\n";
     out += "  error   unreadable   " + right(unreadable_, width) + "  the file could not be read\n";
     out += "list: " + list_path + " (" + count_of(list.words.size(), "word", "words") + ")\n";
     out += std::string("mode: ") + mode_words(full_mime) + "\n";
@@ -91,10 +96,11 @@ void batch_tally::write_plain(std::string& out, const ng_list& list, const std::
 void batch_tally::write_json(std::string& out, const ng_list& list, const std::string& list_path,
                              bool full_mime, sjis_display& display) const {
     out += "{\"type\":\"summary\",\"messages\":" + std::to_string(messages_) +
-           ",\"accepted\":" + std::to_string(japanese_) + ",\"rejected\":" + std::to_string(ng_word_ + no_japanese_) +
+           ",\"accepted\":" + std::to_string(japanese_) + ",\"rejected\":" + std::to_string(ng_word_ + no_japanese_ + too_deep_) +
            ",\"unreadable\":" + std::to_string(unreadable_) + ",\"by_reason\":{\"ng-word\":" +
            std::to_string(ng_word_) + ",\"japanese\":" + std::to_string(japanese_) +
-           ",\"no-japanese\":" + std::to_string(no_japanese_) + ",\"unreadable\":" + std::to_string(unreadable_) +
+           ",\"no-japanese\":" + std::to_string(no_japanese_) +
+           (too_deep_ ? ",\"too-deep\":" + std::to_string(too_deep_) : std::string()) + ",\"unreadable\":" + std::to_string(unreadable_) +
            "},\"likely_false_matches\":" + std::to_string(likely_false_) + ",\"list\":" + json_string(list_path) +
            ",\"list_words\":" + std::to_string(list.words.size()) + ",\"mode\":\"" + mode_name(full_mime) +
            "\",\"top_words\":[";

@@ -42,7 +42,7 @@ private:
     std::vector<std::pair<std::size_t, std::size_t>> top_words() const;
     std::vector<std::size_t> never_matched(const ng_list& list) const;
 
-    std::size_t messages_ = 0, ng_word_ = 0, japanese_ = 0, no_japanese_ = 0, unreadable_ = 0;
+    std::size_t messages_ = 0, ng_word_ = 0, japanese_ = 0, no_japanese_ = 0, too_deep_ = 0, unreadable_ = 0;
     std::size_t likely_false_ = 0;
     std::unordered_map<std::size_t, std::size_t> word_counts_;
 };

@@ -55,6 +55,8 @@ message_outcome classify(const screen_result& result, const ng_list& list, const
         // The search reads the text up to its first zero byte; so does the scan.
         const byte_view text = cut_at_zero(result.text);
         o.alignment = check_alignment(text, list.words[o.word], o.offset);
+    } else if (result.too_deep) {
+        o.reason = reason_kind::too_deep;
     } else {
         o.reason = result.verdict == verdict_kind::accept ? reason_kind::japanese : reason_kind::no_japanese;
     }
@@ -91,6 +93,7 @@ const char* reason_name(reason_kind r) {
         case reason_kind::ng_word: return "ng-word";
         case reason_kind::japanese: return "japanese";
         case reason_kind::no_japanese: return "no-japanese";
+        case reason_kind::too_deep: return "too-deep";
         case reason_kind::unreadable: return "unreadable";
     }
     return "unreadable";

@@ -4,6 +4,8 @@
 //                does, at its first occurrence)
 //   japanese     accept: no NG word, and ISO-2022-JP text was converted
 //   no_japanese  reject: no NG word, and no ISO-2022-JP text was converted
+//   too_deep     reject (full-MIME mode): no NG word, and the structure nests
+//                deeper than the walk reads, so it is too deep to screen
 //   unreadable   not screened: the file could not be read
 // The verdict is always the one screen_message gave; the reason only names
 // which of its rules gave it. Thread-safe: the list is only read.
@@ -18,7 +20,7 @@
 
 namespace ngscreen::explain {
 
-enum class reason_kind { ng_word, japanese, no_japanese, unreadable };
+enum class reason_kind { ng_word, japanese, no_japanese, too_deep, unreadable };
 
 struct message_outcome {
     reason_kind reason = reason_kind::unreadable;
@@ -49,7 +51,7 @@ message_outcome screen_source(const message_source& source, const ng_list& list,
                               const word_occurrences* occurrences = nullptr);
 
 // Short names used in every output form: "ng-word", "japanese", "no-japanese",
-// "unreadable"; and the verdict as "reject", "accept" or "error".
+// "too-deep", "unreadable"; and the verdict as "reject", "accept" or "error".
 const char* reason_name(reason_kind r);
 const char* verdict_name(const message_outcome& o);
 

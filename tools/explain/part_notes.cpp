@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "transform/charset.h"
+
 namespace ngscreen::explain {
 
 namespace {
@@ -49,22 +51,19 @@ bool is_handled_spelling(std::string_view lowered) {
     return std::find(std::begin(handled_types), std::end(handled_types), lowered) != std::end(handled_types);
 }
 
-// Charsets whose text may be Japanese: those of Japanese mail and Unicode.
+// Charsets whose text may be Japanese: those of Japanese mail and Unicode,
+// under every name the core's charset table knows, and UTF-7 (which no
+// program here converts).
 bool japanese_charset(const std::string& c) {
-    static const char* names[] = {"iso-2022-jp", "iso-2022-jp-1", "iso-2022-jp-2", "iso-2022-jp-3",
-                                  "shift_jis", "shift-jis", "sjis", "x-sjis", "cp932", "windows-31j",
-                                  "ms932", "euc-jp", "x-euc-jp", "eucjp", "utf-8", "utf8", "utf-16", "utf-7"};
-    return std::find(std::begin(names), std::end(names), c) != std::end(names);
+    const charset_kind k = classify_charset(c);
+    return (is_converted(k) && k != charset_kind::single_byte) || c == "utf-7";
 }
 
 bool has_8bit(byte_view bytes) {
     return std::any_of(bytes.begin(), bytes.end(), [](byte b) { return b >= 0x80; });
 }
 
-bool shift_jis_charset(const std::string& c) {
-    static const char* names[] = {"shift_jis", "shift-jis", "sjis", "x-sjis", "cp932", "windows-31j", "ms932"};
-    return std::find(std::begin(names), std::end(names), c) != std::end(names);
-}
+bool shift_jis_charset(const std::string& c) { return classify_charset(c) == charset_kind::shift_jis; }
 
 std::string skip_reason(const part_trace& t, const part_note& n, byte_view body_text, bool& japanese,
                         bool& converted_only) {
@@ -98,6 +97,11 @@ std::string skip_reason(const part_trace& t, const part_note& n, byte_view body_
     if (!has_8bit(body_text) && !jis_escapes) return {};  // ASCII text is searched as it is
     japanese = jis_escapes || charset.empty() || japanese_charset(charset);
     converted_only = true;
+    if (t.full_mime)
+        return charset.empty() ? "no charset, and its 8-bit text reads as no charset the filter converts: it is "
+                                 "searched as raw bytes"
+                               : "charset " + n.charset + " is not one the filter converts: its text is searched as "
+                                 "raw bytes";
     if (charset == "iso-2022-jp")
         return "charset written \"" + n.charset +
                "\": the filter converts only charset=ISO-2022-JP or iso-2022-jp (quoted or not), so this "

@@ -19,6 +19,8 @@
 //                      text (`converted_only`)
 //   no boundary        a multipart part whose boundary the filter cannot
 //                      read: its parts are not walked
+//   In full-MIME mode a text part is skipped only when its 8-bit text is in
+//   no charset the filter converts.
 //   A text part in US-ASCII, or with only ASCII bytes, is no skip.
 // `japanese` marks a skipped part that may hold Japanese text (a Japanese
 //   or Unicode charset, 8-bit text, or a type not handled whose charset

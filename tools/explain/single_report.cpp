@@ -107,6 +107,8 @@ const char* reason_words(reason_kind r) {
     switch (r) {
         case reason_kind::japanese: return "no NG word, Japanese text converted";
         case reason_kind::no_japanese: return "no NG word, and no ISO-2022-JP text was converted";
+        case reason_kind::too_deep:
+            return "too deep to screen: the parts nest deeper than the walk reads";
         default: return "";
     }
 }
