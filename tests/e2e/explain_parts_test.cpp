@@ -209,7 +209,8 @@ TEST(ExplainParts, FullMimeNamesEachPartAndWhereAWordStands) {
         const char* file;
         std::vector<std::string> lines;
     } rows[] = {
-        {"subject.eml", {"  in:        the Subject field of the message's header\n", parts}},
+        // Full-MIME mode names the field as its canonical text spells it.
+        {"subject.eml", {"  in:        the subject field of the message's header\n", parts}},
         {"body.eml", {"  in:        part 1 text/plain\n", parts}},
         {"deep.eml", {"deep.eml: reject\n  reason:    too deep to screen: the parts nest deeper than the walk reads\n"}},
     };
