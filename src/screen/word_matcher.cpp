@@ -27,12 +27,12 @@ namespace ngscreen {
 namespace {
 
 // Makes room for n elements once, in large pages when that is worth it:
-// from 8 MB on. A smaller area in large pages would hold up to 2 MB it
-// never uses (a trie of 100,000 words has a dozen areas of 0.5 to 2 MB),
-// and its page faults in small pages cost a millisecond or two at most.
+// from 1 MB on. A smaller area in large pages would take a whole 2 MB page
+// (a trie of 100,000 words has half a dozen areas of 0.5 to 2 MB), and its
+// few hundred faults in small pages cost little.
 template <class T>
 void reserve_large(std::vector<T>& v, std::size_t n) {
-    if (n * sizeof(T) < (std::size_t(8) << 20)) {
+    if (n * sizeof(T) < (std::size_t(1) << 20)) {
         v.reserve(n);
         return;
     }
@@ -131,11 +131,21 @@ word_matcher::word_matcher(const std::vector<byte_view>& words, word_filter filt
     for (const keyed& k : sorted) order.push_back(k.word);
     sorted = {};
 
-    // At most one node a byte of the words' first prefix_length bytes, and
-    // the root: every area is made that large once (never copied as it
-    // grows) and, when large, advised to large pages.
+    // One node a distinct prefix of the words' first prefix_length bytes,
+    // and the root: in byte order, a word adds the bytes it does not share
+    // with the word before it. Every area is made exactly that large once
+    // (never copied as it grows) and, when large, advised to large pages.
     std::size_t bound = 1;
-    for (const std::uint32_t w : order) bound += std::min(words[w].size(), prefix_length);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const byte_view w = words[order[k]].first(std::min(words[order[k]].size(), prefix_length));
+        std::size_t common = 0;
+        if (k > 0) {
+            const byte_view v = words[order[k - 1]];
+            const std::size_t most = std::min(w.size(), v.size());
+            while (common < most && w[common] == v[common]) ++common;
+        }
+        bound += w.size() - common;
+    }
     const auto reserve = [bound](auto& v) { reserve_large(v, bound); };
     // The sorted words below each node of one level of the trie, and of the
     // next: a level at a time, never one range a node for the whole trie.
