@@ -2,8 +2,10 @@
 // one plain search per word. The list is everything before the first 0xFF
 // 0x00 pair of the input, read as a list file, and the text everything
 // after it; an input without the pair is all text, searched for a few
-// fixed words (ASCII, Shift_JIS, of one to six bytes) and for up to forty
-// pieces of the text itself, so that words occur, overlap and end the text.
+// fixed words (ASCII, Shift_JIS, of one to six bytes), for up to forty
+// pieces of the text itself, so that words occur, overlap and end the text,
+// and for words longer than the automaton holds (pieces of the text of 65
+// to 128 bytes, cut or lengthened, and a periodic one).
 // Checked on every input, with every filter this machine runs and with the
 // one the matcher chooses: the first word in list order and its offset, and
 // whether any word occurs, equal the reference's.
@@ -43,6 +45,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t k = 0; k < 40 && !text.empty(); ++k) {
             const std::size_t at = k == 1 ? text.size() - 1 : k * 7919 % text.size();
             words.push_back(text.substr(at, 1 + static_cast<byte>(text[at]) % 6));
+        }
+        // Words longer than the automaton holds (word_matcher::prefix_length):
+        // pieces of the text (one ending it), a piece cut one byte short or
+        // lengthened, and the text's first bytes repeated (a periodic word).
+        const std::size_t p = word_matcher::prefix_length;
+        for (std::size_t k = 0; k < 4 && text.size() > p; ++k) {
+            const std::size_t len = p + 1 + static_cast<byte>(text[k]) % 64;
+            if (len > text.size()) break;
+            const std::size_t at = k == 0 ? text.size() - len : k * 7919 % (text.size() - len + 1);
+            words.push_back(text.substr(at, len));
+            words.push_back(text.substr(at, len - 1) + (k % 2 ? "" : "\x82"));
+        }
+        if (!text.empty()) {
+            std::string periodic;
+            const std::string unit = text.substr(0, 1 + static_cast<byte>(text[0]) % 7);
+            while (periodic.size() <= p + unit.size()) periodic += unit;
+            words.push_back(periodic);
         }
     }
     std::vector<byte_view> list;

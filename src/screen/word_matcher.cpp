@@ -9,6 +9,9 @@
 // filter lets a position pass.
 #include "screen/word_matcher.h"
 
+static_assert(ngscreen::word_matcher::prefix_length >= 4 && ngscreen::word_matcher::prefix_length <= 255,
+              "the filter reads a word's first four bytes, and a node's depth is kept in one byte");
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -23,9 +26,16 @@ namespace ngscreen {
 
 namespace {
 
-// Makes room for n elements once, in large pages when that is worth it.
+// Makes room for n elements once, in large pages when that is worth it:
+// from 1 MB on. A smaller area in large pages would take a whole 2 MB page
+// (a trie of 100,000 words has half a dozen areas of 0.5 to 2 MB), and its
+// few hundred faults in small pages cost little.
 template <class T>
 void reserve_large(std::vector<T>& v, std::size_t n) {
+    if (n * sizeof(T) < (std::size_t(1) << 20)) {
+        v.reserve(n);
+        return;
+    }
     v.reserve(large_area_size(n * sizeof(T)) / sizeof(T));
     advise_large_pages(v.data(), v.capacity() * sizeof(T));
 }
@@ -88,7 +98,8 @@ word_matcher::word_matcher(const std::vector<byte_view>& words, word_filter filt
     filter_kind_ = filter;
 
     reserve_large(word_sizes_, words.size());
-    for (const byte_view& w : words) word_sizes_.push_back(w.size());
+    // Only a word the trie holds whole is reported through its size.
+    for (const byte_view& w : words) word_sizes_.push_back(static_cast<std::uint8_t>(std::min(w.size(), prefix_length)));
     // The words in byte order. Each sorts first by its first eight bytes as
     // one number (zeros after a shorter word's end), which orders as the
     // bytes do, and only words that agree on those are compared whole:
@@ -109,7 +120,10 @@ word_matcher::word_matcher(const std::vector<byte_view>& words, word_filter filt
     empty_ = false;
     std::sort(sorted.begin(), sorted.end(), [&](const keyed& a, const keyed& b) {
         if (a.key != b.key) return a.key < b.key;
-        const byte_view wa = words[a.word], wb = words[b.word];
+        // Only the bytes the trie holds count: long words sharing their
+        // first prefix_length bytes are equal here (never compared whole).
+        const byte_view wa = words[a.word].first(std::min(words[a.word].size(), prefix_length));
+        const byte_view wb = words[b.word].first(std::min(words[b.word].size(), prefix_length));
         return std::lexicographical_compare(wa.begin(), wa.end(), wb.begin(), wb.end());
     });
     std::vector<std::uint32_t> order;
@@ -117,15 +131,27 @@ word_matcher::word_matcher(const std::vector<byte_view>& words, word_filter filt
     for (const keyed& k : sorted) order.push_back(k.word);
     sorted = {};
 
-    // At most one node a byte of the words, and the root: every area is
-    // made that large once (never copied as it grows) and, when large,
-    // advised to large pages (four 1 MB words make 4 million nodes).
+    // One node a distinct prefix of the words' first prefix_length bytes,
+    // and the root: in byte order, a word adds the bytes it does not share
+    // with the word before it. Every area is made exactly that large once
+    // (never copied as it grows) and, when large, advised to large pages.
     std::size_t bound = 1;
-    for (const std::uint32_t w : order) bound += words[w].size();
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const byte_view w = words[order[k]].first(std::min(words[order[k]].size(), prefix_length));
+        std::size_t common = 0;
+        if (k > 0) {
+            const byte_view v = words[order[k - 1]];
+            const std::size_t most = std::min(w.size(), v.size());
+            while (common < most && w[common] == v[common]) ++common;
+        }
+        bound += w.size() - common;
+    }
     const auto reserve = [bound](auto& v) { reserve_large(v, bound); };
-    struct range { std::uint32_t lo, hi; };  // the sorted words below a node
-    std::vector<range> ranges;
-    reserve(ranges);
+    // The sorted words below each node of one level of the trie, and of the
+    // next: a level at a time, never one range a node for the whole trie.
+    struct range { std::uint32_t lo, hi; };
+    std::vector<range> ranges, next_ranges;
+    std::size_t level_begin = 0;  // the node of ranges[0]
     reserve(label_);
     reserve(fail_);
     reserve(out_);
@@ -139,33 +165,50 @@ word_matcher::word_matcher(const std::vector<byte_view>& words, word_filter filt
     first_child_.push_back(0);
     child_count_.push_back(0);
     depth_.push_back(0);
-    for (std::size_t node = 0; node < ranges.size(); ++node) {
-        range r = ranges[node];
+    group_begin_.push_back(0);
+    for (std::size_t node = 0; node < label_.size(); ++node) {
+        if (node == level_begin + ranges.size()) {
+            level_begin = node;
+            ranges.swap(next_ranges);
+            next_ranges.clear();
+        }
+        range r = ranges[node - level_begin];
         const std::size_t depth = depth_[node];
         // Words that end at this depth sort first in the range.
         std::uint32_t best = none;
         while (r.lo < r.hi && words[order[r.lo]].size() == depth) best = std::min(best, order[r.lo++]);
         out_[node] = best;
-        first_child_[node] = static_cast<std::uint32_t>(ranges.size());
+        first_child_[node] = static_cast<std::uint32_t>(label_.size());
+        if (depth == prefix_length && r.lo < r.hi) {
+            // The rest are longer: this node is their prefix, and they are
+            // searched for one by one from where it first occurs.
+            const std::size_t group_start = long_words_.size();
+            for (std::uint32_t i = r.lo; i < r.hi; ++i) long_words_.push_back(factorize(order[i], words[order[i]]));
+            std::sort(long_words_.begin() + static_cast<std::ptrdiff_t>(group_start), long_words_.end(),
+                      [](const long_word& a, const long_word& b) { return a.word < b.word; });
+            prefix_node_.push_back(static_cast<std::uint32_t>(node));
+            group_begin_.push_back(static_cast<std::uint32_t>(long_words_.size()));
+            r.lo = r.hi;
+        }
         std::uint16_t count = 0;
         for (std::uint32_t i = r.lo; i < r.hi;) {
             const byte c = words[order[i]][depth];
             std::uint32_t j = i + 1;
             while (j < r.hi && words[order[j]][depth] == c) ++j;
-            ranges.push_back({i, j});
+            next_ranges.push_back({i, j});
             label_.push_back(c);
             fail_.push_back(0);
             out_.push_back(none);
             first_child_.push_back(0);
             child_count_.push_back(0);
-            depth_.push_back(static_cast<std::uint32_t>(depth + 1));
+            depth_.push_back(static_cast<std::uint8_t>(depth + 1));
             ++count;
             i = j;
         }
         child_count_[node] = count;
     }
-    ranges.clear();
-    ranges.shrink_to_fit();
+    ranges = {};
+    next_ranges = {};
 
     for (std::uint32_t k = 0; k < child_count_[0]; ++k) root_next_[label_[first_child_[0] + k]] = first_child_[0] + k;
     // Nodes with many children (lead bytes of a Shift_JIS list have up to
@@ -507,15 +550,115 @@ std::uint32_t word_matcher::step(std::uint32_t state, byte c) const {
     return root_next_[c];
 }
 
+namespace {
+
+// The maximal suffix of `x` in the byte order (or in the reversed order):
+// where it begins and its period. One pass, nothing kept but four numbers.
+struct suffix_split {
+    std::size_t start;
+    std::size_t period;
+};
+suffix_split maximal_suffix(byte_view x, bool reversed) {
+    // `start` is the best suffix so far, `j` the one it is compared with, k
+    // bytes of the comparison done and p the period of the best suffix.
+    std::size_t start = 0, j = 1, k = 0, p = 1;
+    while (j + k < x.size()) {
+        const byte a = x[j + k], b = x[start + k];
+        if (a == b) {
+            if (k + 1 == p) {
+                j += p;
+                k = 0;
+            } else {
+                ++k;
+            }
+        } else if ((a < b) != reversed) {
+            j += k + 1;
+            k = 0;
+            p = j - start;
+        } else {
+            start = j;
+            j = start + 1;
+            k = 0;
+            p = 1;
+        }
+    }
+    return {start, p};
+}
+
+}  // namespace
+
+// The critical factorization of a long word: of the two maximal suffixes,
+// the later one splits the word where the local period equals the period of
+// the right part.
+word_matcher::long_word word_matcher::factorize(std::uint32_t index, byte_view w) {
+    const suffix_split a = maximal_suffix(w, false), b = maximal_suffix(w, true);
+    const suffix_split split = a.start >= b.start ? a : b;
+    long_word lw{w, index, false, split.start, split.period};
+    // The whole word has that period when the left part repeats one period
+    // further on; otherwise any shift up to the longer part is safe.
+    lw.periodic = split.start + split.period <= w.size() &&
+                  std::memcmp(w.data(), w.data() + split.period, split.start) == 0;
+    if (!lw.periodic) lw.period = std::max(split.start, w.size() - split.start) + 1;
+    return lw;
+}
+
+// The first occurrence of the long word at or after `from`, or text.size().
+// Two-way: the right part (from the critical position) is compared left to
+// right, then the left part right to left; a mismatch in the right part
+// shifts by as much as was matched there, a whole match by the period. For
+// a periodic word, `memory` bytes at the front are known to match after a
+// shift by the period and are not compared again. Every text byte is
+// compared a bounded number of times: O(text + word).
+std::size_t word_matcher::find_long_word(const long_word& lw, byte_view text, std::size_t from) const {
+    const byte* x = lw.bytes.data();
+    const std::size_t m = lw.bytes.size();
+    const std::size_t n = text.size();
+    const std::size_t left = lw.left;
+    std::size_t memory = 0;  // bytes at the front already known to match
+    for (std::size_t pos = from; pos <= n && n - pos >= m;) {
+        const byte* y = text.data() + pos;
+        std::size_t i = std::max(left, memory);
+        while (i < m && x[i] == y[i]) ++i;
+        if (i < m) {
+            pos += i - left + 1;
+            memory = 0;
+            continue;
+        }
+        std::size_t k = left;
+        while (k > memory && x[k - 1] == y[k - 1]) --k;
+        if (k <= memory) return pos;
+        pos += lw.period;
+        memory = lw.periodic ? m - lw.period : 0;
+    }
+    return n;
+}
+
+// The long word of a group that comes first in the list and occurs at or
+// after `from`, with its first occurrence there; words at `below` or later
+// in the list are not looked for (they cannot change the answer).
+std::optional<word_match> word_matcher::first_long_word(std::size_t group, byte_view text, std::size_t from,
+                                                        std::uint32_t below) const {
+    for (std::uint32_t k = group_begin_[group]; k < group_begin_[group + 1]; ++k) {
+        const long_word& lw = long_words_[k];
+        if (lw.word >= below) break;
+        const std::size_t at = find_long_word(lw, text, from);
+        if (at < text.size()) return word_match{lw.word, at};
+    }
+    return std::nullopt;
+}
+
 template <bool first_in_list>
 std::optional<word_match> word_matcher::search(byte_view text) const {
     if (empty_) return std::nullopt;
     const byte* t = text.data();
     const std::size_t n = text.size();
     std::uint32_t best = none;
-    std::size_t best_end = 0;
+    std::size_t best_offset = 0;
     std::size_t i = 0;
     filter_step last;
+    // Which groups of long words were looked for already (their prefix
+    // occurred): each is looked for once, from the prefix's first occurrence.
+    std::vector<bool> group_done(prefix_node_.size(), false);
     for (;;) {
         i = next_position(last, t, i, n);
         if (i >= n) break;
@@ -534,13 +677,33 @@ std::optional<word_match> word_matcher::search(byte_view text) const {
                 // and a report seen again after a handover repeats one already
                 // counted.
                 best = w;
-                best_end = i;
-                if (best == 0) return word_match{best, best_end - word_sizes_[best]};
+                best_offset = i - word_sizes_[w];
+                if (best == 0) return word_match{best, best_offset};
+            }
+            const std::uint32_t d = depth_[state];
+            // A node at the trie's full depth is reached only as the state
+            // itself (never through a fail link, which leads to a shorter
+            // node), so every occurrence of a long word's prefix is seen here,
+            // the first one first.
+            if (d == prefix_length && !prefix_node_.empty()) {
+                const auto it = std::lower_bound(prefix_node_.begin(), prefix_node_.end(), state);
+                if (it != prefix_node_.end() && *it == state) {
+                    const std::size_t g = static_cast<std::size_t>(it - prefix_node_.begin());
+                    if (!group_done[g]) {
+                        group_done[g] = true;
+                        const std::optional<word_match> found = first_long_word(g, text, i - d, best);
+                        if (found) {
+                            if (!first_in_list) return found;
+                            best = static_cast<std::uint32_t>(found->word);
+                            best_offset = found->offset;
+                            if (best == 0) return found;
+                        }
+                    }
+                }
             }
             // A word still to be found begins inside the partial match at the
             // earliest. When that is short and began after `start`, the
             // filter goes on from its first byte.
-            const std::uint32_t d = depth_[state];
             if (d < filter_span && i - d > start) {
                 i -= d;
                 break;
@@ -548,7 +711,7 @@ std::optional<word_match> word_matcher::search(byte_view text) const {
         }
     }
     if (best == none) return std::nullopt;
-    return word_match{best, best_end - word_sizes_[best]};
+    return word_match{best, best_offset};
 }
 
 bool word_matcher::any_in(byte_view text) const { return search<false>(text).has_value(); }

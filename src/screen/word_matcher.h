@@ -18,12 +18,32 @@
 //   passes, the automaton runs until its partial match is shorter than four
 //   bytes and begins after that position, and the filter takes over again
 //   at the start of that partial match.
-// Cost: building is linear in the total word length (plus a sort); a search
-//   is linear in the text, however many and however long the words are:
-//   each automaton run rereads at most three bytes of the previous one.
-//   Memory about 20 bytes per trie node, plus filters of 16 bytes a word
-//   (72 up to 1,024 words), at most 512 KB; with AVX2, 256 bytes (up to
-//   24 words) or 6 bytes a word (at most 256 KB).
+// Long words: a word longer than `prefix_length` (64) bytes stands in the
+//   automaton by its first 64 bytes only. The first time those occur (no
+//   word beginning with them can occur earlier), every word that shares
+//   them and could still change the answer is looked for in the rest of
+//   the text, from there on, by one single-word search (two-way: the
+//   word's critical factorization, two numbers kept per word, no table),
+//   which gives its first occurrence or tells that it has none; later
+//   occurrences of the prefix cost one lookup. Comparing the word at every
+//   place its prefix matches instead would be quadratic: a word of 5,000
+//   "a"s and a "b" on a text of "a"s would compare 5,000 bytes a position.
+// Cost: building is linear in the total word length (plus a sort of the
+//   words by their first 64 bytes). A search is linear in the text: the
+//   automaton's runs read each byte once, plus at most three bytes of each
+//   handover; each long word is searched for at most once, and a two-way
+//   search takes at most 2 x (text + word) byte comparisons whatever the
+//   text (it never moves back, and on a periodic word it shifts by the
+//   period and does not compare again what the period already matched).
+//   So a search takes at most the text once plus, for each long word whose
+//   prefix occurs, the text twice and the word twice: a factor the list
+//   fixes, which no message can raise. Lists of short words pay nothing.
+// Memory: about 16 bytes per trie node, and the trie holds at most 64
+//   bytes of a word, so 1 KB a word at most however long it is; 40 bytes
+//   per long word; plus filters of 16 bytes a word (72 up to 1,024 words),
+//   at most 512 KB; with AVX2, 256 bytes (up to 24 words) or 6 bytes a word
+//   (at most 256 KB). Building adds 20 bytes a word and 8 bytes a node of
+//   the widest trie level for a moment.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +64,9 @@ struct word_match {
 class word_matcher {
 public:
     word_matcher() = default;
+    // The bytes of words longer than prefix_length are read again by every
+    // search: they must stay where they are while the matcher is used (an
+    // ng_list keeps them in its own text).
     explicit word_matcher(const std::vector<byte_view>& words);
     // With the filter given (word_matcher_paths.h); the answers are the same.
     word_matcher(const std::vector<byte_view>& words, word_filter filter);
@@ -59,6 +82,24 @@ private:
     static constexpr std::uint32_t none = 0xFFFFFFFFu;
     // A partial match shorter than this hands the text back to the filter.
     static constexpr std::uint32_t filter_span = 4;
+public:
+    // Words longer than this stand in the automaton by this many first bytes.
+    static constexpr std::size_t prefix_length = 64;
+private:
+    // A word longer than prefix_length: its critical factorization, for the
+    // two-way search (`left` bytes before the critical position, the period
+    // of the right part, and whether the whole word has that period).
+    struct long_word {
+        byte_view bytes;  // a view into the caller's list
+        std::uint32_t word;
+        bool periodic;
+        std::size_t left;
+        std::size_t period;
+    };
+    static long_word factorize(std::uint32_t index, byte_view w);
+    std::size_t find_long_word(const long_word& lw, byte_view text, std::size_t from) const;
+    std::optional<word_match> first_long_word(std::size_t group, byte_view text, std::size_t from,
+                                              std::uint32_t below) const;
 
     std::uint32_t step(std::uint32_t state, byte c) const;
     std::uint32_t child(std::uint32_t node, byte c) const;
@@ -78,7 +119,7 @@ private:
     template <bool first_in_list>
     std::optional<word_match> search(byte_view text) const;
 
-    std::vector<std::size_t> word_sizes_;
+    std::vector<std::uint8_t> word_sizes_;  // of words up to prefix_length bytes
     // Trie nodes in breadth-first order; node 0 is the root. The children of
     // a node are contiguous and sorted by their label.
     std::vector<byte> label_;
@@ -86,7 +127,13 @@ private:
     std::vector<std::uint16_t> child_count_;
     std::vector<std::uint32_t> fail_;
     std::vector<std::uint32_t> out_;    // smallest word index ending here or on the fail chain
-    std::vector<std::uint32_t> depth_;  // bytes from the root
+    std::vector<std::uint8_t> depth_;  // bytes from the root, at most prefix_length
+    // The nodes at depth prefix_length that are the prefix of long words, in
+    // node order; group g holds long_words_[group_begin_[g] ...
+    // group_begin_[g + 1]), in list order.
+    std::vector<std::uint32_t> prefix_node_;
+    std::vector<std::uint32_t> group_begin_;
+    std::vector<long_word> long_words_;
     std::uint32_t root_next_[256] = {};
     // Full rows of children for nodes with at least `dense_from` of them:
     // dense_row_[node] is the row's number (or none), up to the last such

@@ -76,6 +76,15 @@ void expect_agrees(word_filter filter, const std::vector<std::string>& words, st
     EXPECT_EQ(matcher.any_in(bytes_of(text)), expected.has_value());
 }
 
+// 64 bytes: what the automaton holds of a longer word (prefix_length).
+const std::string P = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ+-";
+const std::string A = std::string(64, 'a');
+std::string repeated(std::string_view s, std::size_t times) {
+    std::string r;
+    for (std::size_t k = 0; k < times; ++k) r += s;
+    return r;
+}
+
 struct row {
     const char* name;
     std::vector<std::string> words;
@@ -117,6 +126,33 @@ const row rows[] = {
     {"line020", {"a\r"}, "a\r\n", word_match{0, 0}},
     // Case counts.
     {"case010", {"ab"}, "xAby", std::nullopt},
+    // Words longer than the automaton's 64 bytes: their prefix there, the
+    // rest compared from the prefix's first occurrence on.
+    {"long010", {P + "x", P + "y"}, "zz" + P + "y", word_match{1, 2}},
+    {"long020", {P + "xyz", P + "x"}, P + "xy", word_match{1, 0}},
+    {"long030", {P + "xyz", P + "x"}, P + "xyz", word_match{0, 0}},
+    {"long040", {P + "q", P + "q"}, "zz" + P + "q", word_match{0, 2}},
+    {"long050", {P, P + "a"}, P + "a", word_match{0, 0}},
+    {"long060", {P + "a", P}, P + "a", word_match{0, 0}},
+    {"long070", {P + "a", P}, "-" + P, word_match{1, 1}},
+    {"long080", {P + "b"}, P + "a" + P + "b", word_match{0, 65}},
+    {"long090", {"late", P + "b"}, P + "b" + "late", word_match{0, 65}},
+    {"long100", {P + "b", "early"}, "early" + P + "b", word_match{0, 5}},
+    {"long110", {"never", P + "end"}, "xx" + P + "end", word_match{1, 2}},
+    {"long120", {P + "end"}, "xx" + P + "en", std::nullopt},
+    {"long130", {P.substr(10) + "tail", P + "tail"}, P + "tail", word_match{0, 10}},
+    // Overlapping occurrences, periodic words and repetitive text.
+    {"long140", {repeated("ab", 40)}, repeated("ab", 60), word_match{0, 0}},
+    {"long150", {repeated("ab", 40) + "c", "b" + repeated("ab", 39) + "c"}, "x" + repeated("ab", 50) + "c",
+     word_match{0, 21}},
+    {"long160", {"b" + repeated("ab", 39) + "c", repeated("ab", 40) + "c"}, "x" + repeated("ab", 50) + "c",
+     word_match{0, 22}},
+    {"long170", {A + std::string(36, 'a') + "b"}, std::string(300, 'a') + "b", word_match{0, 200}},
+    {"long180", {A + "a"}, std::string(200, 'a'), word_match{0, 0}},
+    {"long190", {A + "ba"}, std::string(100, 'a') + "b" + std::string(100, 'a'), word_match{0, 36}},
+    {"long200", {repeated("aab", 30), repeated("aab", 29) + "aaa"}, repeated("aab", 40) + "aaa", word_match{0, 0}},
+    {"long210", {repeated("aab", 29) + "aaa", repeated("aab", 30)}, repeated("aab", 40) + "aaa",
+     word_match{0, 33}},
 };
 
 TEST_P(WordMatcherDifferential, Rows) {
@@ -184,6 +220,45 @@ TEST_P(WordMatcherDifferential, RandomTinyAlphabets) {
             const random_case c = make_case(rng, alphabet, 12, 120, 12);
             expect_agrees(GetParam(), c.words, c.text);
             if (::testing::Test::HasFailure()) return;  // one readable failure, not thousands
+        }
+    }
+}
+
+TEST_P(WordMatcherDifferential, RandomLongWords) {
+    // Words of 60 to 150 bytes over two or three letters, most of them
+    // pieces of the text, with a few short ones: long words share their
+    // 64-byte prefix, are prefixes of each other, repeat, overlap in the
+    // text and end it.
+    const std::string alphabets[] = {"ab", "aab", "abc"};
+    std::mt19937 rng(64064);
+    auto pick = [&](std::size_t lo, std::size_t hi) { return std::uniform_int_distribution<std::size_t>(lo, hi)(rng); };
+    for (const std::string& alphabet : alphabets) {
+        for (int iteration = 0; iteration < 400; ++iteration) {
+            std::string text;
+            const std::size_t n = pick(0, 700);
+            // Runs of one piece repeated make the text periodic in places.
+            while (text.size() < n) {
+                std::string piece;
+                for (std::size_t i = pick(1, 5); i > 0; --i) piece += alphabet[pick(0, alphabet.size() - 1)];
+                text += pick(0, 2) == 0 ? repeated(piece, pick(1, 60)) : piece;
+            }
+            std::vector<std::string> words;
+            for (std::size_t k = pick(1, 8); k > 0; --k) {
+                const std::size_t len = pick(0, 4) == 0 ? pick(1, 6) : pick(60, 150);
+                std::string w;
+                if (!words.empty() && pick(0, 3) == 0) {
+                    // Another word cut or lengthened: the same prefix.
+                    w = words[pick(0, words.size() - 1)].substr(0, len);
+                    while (w.size() < len) w += alphabet[pick(0, alphabet.size() - 1)];
+                } else if (text.size() > len && pick(0, 2) != 0) {
+                    w = pick(0, 3) == 0 ? text.substr(text.size() - len) : text.substr(pick(0, text.size() - len), len);
+                } else {
+                    for (std::size_t i = 0; i < len; ++i) w += alphabet[pick(0, alphabet.size() - 1)];
+                }
+                words.push_back(w);
+            }
+            expect_agrees(GetParam(), words, text);
+            if (::testing::Test::HasFailure()) return;
         }
     }
 }
@@ -274,6 +349,30 @@ TEST_P(WordMatcherDifferential, LongWordsOnRepetitiveTextStayLinear) {
     const std::string ending = text + "b";
     EXPECT_EQ(shown(matcher.first_in_list_order(bytes_of(ending))), "word 0 at " + std::to_string(ending.size() - 5001));
     EXPECT_TRUE(matcher.any_in(bytes_of(ending)));
+}
+
+TEST_P(WordMatcherDifferential, ManyLongWordsSharingAPrefixStayLinear) {
+    // Forty long words whose 64-byte prefix matches at every position of
+    // 1 MB of "a"s (and of "ab"s): comparing each word at each place its
+    // prefix matches would take about 10^11 steps here; one search per word
+    // takes 40 passes over the text.
+    const std::string as(1 << 20, 'a');
+    const std::string abs = repeated("ab", 1 << 19);
+    std::vector<std::string> words;
+    for (std::size_t k = 0; k < 20; ++k) words.push_back(std::string(64 + 100 * k, 'a') + "b" + std::string(k, 'a'));
+    for (std::size_t k = 0; k < 20; ++k) words.push_back(repeated("ab", 40 + 300 * k) + "c");
+    const word_matcher matcher(views(words), GetParam());
+    EXPECT_FALSE(matcher.any_in(bytes_of(as)));
+    EXPECT_FALSE(matcher.any_in(bytes_of(abs)));
+    EXPECT_EQ(shown(matcher.first_in_list_order(bytes_of(as))), "none");
+    EXPECT_EQ(shown(matcher.first_in_list_order(bytes_of(abs))), "none");
+    const std::string as_end = as + "b";
+    EXPECT_EQ(shown(matcher.first_in_list_order(bytes_of(as_end))),
+              "word 0 at " + std::to_string(as_end.size() - 65));
+    const std::string abs_end = abs + "c";
+    EXPECT_EQ(shown(matcher.first_in_list_order(bytes_of(abs_end))),
+              "word 20 at " + std::to_string(abs_end.size() - 81));
+    EXPECT_TRUE(matcher.any_in(bytes_of(abs_end)));
 }
 
 TEST_P(WordMatcherDifferential, ManyShortPartialMatchesStayLinear) {
