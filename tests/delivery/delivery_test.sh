@@ -169,11 +169,12 @@ check_install() {
         "$dir/ngscreen-list" check "$dir/NGWORD.txt" >/dev/null || fail "ngscreen-list check: the sample list has findings"
     fi
 
-    # The manual pages render without a warning.
+    # The manual pages render without a warning on the device man uses for
+    # a UTF-8 terminal (their Japanese examples are groff character escapes).
     if command -v groff >/dev/null; then
         local page warnings
         for page in "$prefix"/share/man/man1/*.1; do
-            warnings=$(groff -man -ww -z "$page" 2>&1)
+            warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
             [ -z "$warnings" ] || fail "$(basename "$page") renders with warnings: $warnings"
         done
     else

@@ -37,8 +37,12 @@ const row rows[] = {
     {"plain", 1, 1, 1, 1, "clean Japanese text"},
     {"base64_body", 0, 1, 0, 1, "the decoded body holds the word at its end"},
     {"many_parts", 0, 1, 0, 1, "every sub-part is walked, the last one too"},
-    {"deep_nesting", 0, 1, 0, 1, "beyond 100 levels a part is appended as it stands, its ASCII word with it"},
-    {"deep_nesting_jis", 1, 1, 1, 1, "beyond 100 levels nothing is converted: the ISO-2022-JP word stays unfound"},
+    {"deep_nesting", 0, 1, 0, 0,
+     "beyond 100 levels a part is appended as it stands, its ASCII word with it; full-MIME mode rejects the "
+     "structure itself as too deep to screen"},
+    {"deep_nesting_jis", 1, 1, 0, 0,
+     "beyond 100 levels nothing is converted: the ISO-2022-JP word stays unfound in design mode; full-MIME "
+     "mode rejects the message as too deep to screen"},
     {"header_words", 0, 1, 0, 1, "the last of the header's words is decoded too"},
     {"open_encoded_words", 0, 1, 0, 1, "prefixes without ?= are plain text, the word after them stays whole"},
     {"long_line", 0, 1, 0, 1, "a line without line feed is converted to its end"},
