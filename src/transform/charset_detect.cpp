@@ -4,21 +4,34 @@
 
 namespace ngscreen {
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence of two to four bytes at
+// s[i] (no overlong forms, no surrogates, nothing past U+10FFFF), or 0.
+// s[i] is 0x80 or above.
+std::size_t utf8_sequence_at(byte_view s, std::size_t i) {
+    const byte c = s[i];
+    std::size_t len = 0;
+    byte lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) len = 2;
+    else if (c >= 0xE0 && c <= 0xEF) len = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+    else if (c >= 0xF0 && c <= 0xF4) len = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+    if (len == 0 || s.size() - i < len || s[i + 1] < lo || s[i + 1] > hi) return 0;
+    for (std::size_t k = 2; k < len; ++k)
+        if ((s[i + k] & 0xC0) != 0x80) return 0;
+    return len;
+}
+
+}  // namespace
+
 bool is_well_formed_utf8(byte_view s) {
     for (std::size_t i = 0; i < s.size();) {
-        const byte c = s[i];
-        if (c < 0x80) {
+        if (s[i] < 0x80) {
             ++i;
             continue;
         }
-        std::size_t len = 0;
-        byte lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) len = 2;
-        else if (c >= 0xE0 && c <= 0xEF) len = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-        else if (c >= 0xF0 && c <= 0xF4) len = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-        if (len == 0 || s.size() - i < len || s[i + 1] < lo || s[i + 1] > hi) return false;
-        for (std::size_t k = 2; k < len; ++k)
-            if ((s[i + k] & 0xC0) != 0x80) return false;
+        const std::size_t len = utf8_sequence_at(s, i);
+        if (len == 0) return false;
         i += len;
     }
     return true;
@@ -59,19 +72,11 @@ reading read_sjis(byte_view s) {
 reading read_utf8(byte_view s) {
     reading r;
     for (std::size_t i = 0; i < s.size();) {
-        const byte c = s[i];
-        if (c < 0x80) {
+        if (s[i] < 0x80) {
             ++i;
             continue;
         }
-        std::size_t len = 0;
-        byte lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) len = 2;
-        else if (c >= 0xE0 && c <= 0xEF) len = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-        else if (c >= 0xF0 && c <= 0xF4) len = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-        bool ok = len != 0 && s.size() - i >= len && s[i + 1] >= lo && s[i + 1] <= hi;
-        for (std::size_t k = 2; ok && k < len; ++k) ok = (s[i + k] & 0xC0) == 0x80;
-        if (ok) {
+        if (const std::size_t len = utf8_sequence_at(s, i); len != 0) {
             ++r.pairs;
             i += len;
         } else {

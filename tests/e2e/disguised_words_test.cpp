@@ -14,25 +14,9 @@ namespace fs = std::filesystem;
 using testing::base64_encode;
 using testing::write_file;
 
-std::string cp932(std::string_view utf8) { return testing::iconv_convert(utf8, "UTF-8", "CP932"); }
+std::string cp932(std::string_view utf8) { return testing::to_cp932(utf8); }
 
-// A folder with a copy of the filter and a list.
-struct filter_folder {
-    testing::temp_dir dir;
-    fs::path program;
-    explicit filter_folder(const std::string& list) {
-        program = dir / "ngscreen";
-        fs::copy_file(testing::filter_binary(), program);
-        write_file(dir / "NGWORD.txt", list);
-    }
-    int screen(const std::string& message, bool full_mime = true) const {
-        write_file(dir / "m.eml", message);
-        std::vector<std::string> argv{program.string()};
-        if (full_mime) argv.push_back("--full-mime");
-        argv.push_back((dir / "m.eml").string());
-        return testing::run_program(program.string(), argv, dir.path()).status;
-    }
-};
+using testing::filter_folder;
 
 // The words as an administrator writes them, once each, in Shift_JIS.
 const std::string k_list = cp932("未公開株\n出会い\n副業\nカジノ\nviagra\n朗報\n");

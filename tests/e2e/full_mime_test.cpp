@@ -19,23 +19,9 @@ namespace fs = std::filesystem;
 using testing::base64_encode;
 using testing::write_file;
 
-std::string sjis(std::string_view utf8) { return testing::iconv_convert(utf8, "UTF-8", "CP932"); }
+std::string sjis(std::string_view utf8) { return testing::to_cp932(utf8); }
 
-// A folder with a copy of the filter and a list.
-struct filter_folder {
-    testing::temp_dir dir;
-    fs::path program;
-    explicit filter_folder(const std::string& list) {
-        program = dir / "ngscreen";
-        fs::copy_file(testing::filter_binary(), program);
-        write_file(dir / "NGWORD.txt", list);
-    }
-    int run(const std::vector<std::string>& args) const {
-        std::vector<std::string> argv{program.string()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return testing::run_program(program.string(), argv, dir.path()).status;
-    }
-};
+using testing::filter_folder;
 
 const std::string utf8_ng = "Subject: =?UTF-8?B?" + base64_encode("ご案内") +
                             "?=\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: base64\n\n" +

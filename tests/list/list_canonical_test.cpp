@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 using testing::run_program;
 using testing::run_result;
 
-std::string cp932(std::string_view utf8) { return testing::iconv_convert(utf8, "UTF-8", "CP932"); }
+std::string cp932(std::string_view utf8) { return testing::to_cp932(utf8); }
 
 run_result run_list(const std::vector<std::string>& args, const fs::path& cwd) {
     std::vector<std::string> argv{NGSCREEN_LIST_BINARY};

@@ -147,6 +147,25 @@ std::string drain(int fd) {
 
 }  // namespace
 
+filter_folder::filter_folder(const std::string& list) : program(dir / "ngscreen") {
+    std::filesystem::copy_file(filter_binary(), program);
+    write_file(dir / "NGWORD.txt", list);
+}
+
+int filter_folder::run(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv{program.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(program.string(), argv, dir.path()).status;
+}
+
+int filter_folder::screen(const std::string& message, bool full_mime) const {
+    write_file(dir / "m.eml", message);
+    std::vector<std::string> args;
+    if (full_mime) args.push_back("--full-mime");
+    args.push_back((dir / "m.eml").string());
+    return run(args);
+}
+
 run_result run_program(const std::string& executable, const std::vector<std::string>& argv,
                        const std::filesystem::path& cwd, const std::string& stdin_path) {
     temp_dir capture;

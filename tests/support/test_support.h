@@ -31,6 +31,7 @@ std::string from_hex(std::string_view hex_text);
 std::string iconv_convert(std::string_view text, const char* from, const char* to);
 inline std::string to_jis(std::string_view utf8) { return iconv_convert(utf8, "UTF-8", "ISO-2022-JP"); }
 inline std::string to_sjis(std::string_view utf8) { return iconv_convert(utf8, "UTF-8", "SHIFT_JIS"); }
+inline std::string to_cp932(std::string_view utf8) { return iconv_convert(utf8, "UTF-8", "CP932"); }
 std::string base64_encode(std::string_view bytes);
 
 void write_file(const std::filesystem::path& path, std::string_view bytes);
@@ -70,6 +71,18 @@ template <class Check>
 void for_every_string(std::string_view alphabet, std::size_t max_len, Check check);
 
 std::filesystem::path filter_binary();
+
+// A folder holding a copy of the filter and, beside it, the list `list`.
+struct filter_folder {
+    temp_dir dir;
+    std::filesystem::path program;
+    explicit filter_folder(const std::string& list);
+    // The filter's exit status on `args` (the arguments after its name).
+    int run(const std::vector<std::string>& args) const;
+    // The filter's exit status on `message`, written to a file in the
+    // folder, with --full-mime when `full_mime`.
+    int screen(const std::string& message, bool full_mime = true) const;
+};
 std::filesystem::path source_dir();
 std::filesystem::path fixtures_dir();
 // The corpus of real messages kept in the repository (tests/corpus/real).
