@@ -1,5 +1,6 @@
 // iso2022jp_to_cp932_fuzz.cc — the ISO-2022-JP converter: bounds and in
-// place; text without ESC comes out unchanged and sets nothing.
+// place; text without ESC, SO or SI comes out unchanged and sets nothing
+// (SO and SI shift to half-width katakana and back, and vanish).
 #include <cstring>
 
 #include "converter_check.h"
@@ -10,8 +11,9 @@ using namespace ngscreen;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzz::converted c = fuzz::check_converter(data, size, convert_iso2022jp_to_cp932);
     const byte_view text = cut_at_zero(byte_view(data, size));
-    if (!text.empty() && !std::memchr(text.data(), 0x1B, text.size())) {
-        FUZZ_CHECK(c.text == as_chars(text), "text without ESC changed");
+    const auto holds = [&](byte b) { return std::memchr(text.data(), b, text.size()) != nullptr; };
+    if (!text.empty() && !holds(0x1B) && !holds(0x0E) && !holds(0x0F)) {
+        FUZZ_CHECK(c.text == as_chars(text), "text without ESC, SO or SI changed");
         FUZZ_CHECK(!c.seen, "japanese_seen set without a designation");
     }
     return 0;
