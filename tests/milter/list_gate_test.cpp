@@ -96,9 +96,9 @@ TEST(MilterSocket, LiveSocketIsNeverTakenOverStaleOneIs) {
     ASSERT_NE(mkdtemp(folder_template), nullptr);
     const std::filesystem::path folder(folder_template);
     const std::string path = (folder / "milter.sock").string();
-    const std::string spec = "unix:" + path;
+    const std::string where = "unix:" + path;
 
-    EXPECT_EQ(claim_unix_socket(spec), "") << "no file there";
+    EXPECT_EQ(claim_unix_socket(where), "") << "no file there";
 
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
@@ -107,15 +107,15 @@ TEST(MilterSocket, LiveSocketIsNeverTakenOverStaleOneIs) {
     std::strcpy(address.sun_path, path.c_str());
     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(listen(fd, 1), 0);
-    EXPECT_NE(claim_unix_socket(spec).find("another milter answers on " + path), std::string::npos);
+    EXPECT_NE(claim_unix_socket(where).find("another milter answers on " + path), std::string::npos);
     EXPECT_NE(claim_unix_socket("local:" + path), "");
     close(fd);  // the file stays: a milter that was killed
     ASSERT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(claim_unix_socket(spec), "") << "a stale socket is replaced";
+    EXPECT_EQ(claim_unix_socket(where), "") << "a stale socket is replaced";
 
     std::filesystem::remove(path);
     std::ofstream(path) << "not a socket\n";
-    EXPECT_NE(claim_unix_socket(spec).find("is not a socket"), std::string::npos);
+    EXPECT_NE(claim_unix_socket(where).find("is not a socket"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(path)) << "left alone";
 
     EXPECT_EQ(claim_unix_socket("inet:8898@127.0.0.1"), "");

@@ -70,8 +70,8 @@ void write_stats(const milter_stats& stats, const milter_options& options, const
     failing = error.has_value();
 }
 
-void remove_socket_file(const std::string& spec) {
-    if (const std::optional<std::string> path = unix_socket_path(spec)) unlink(path->c_str());
+void remove_socket_file(const std::string& where) {
+    if (const std::optional<std::string> path = unix_socket_path(where)) unlink(path->c_str());
 }
 
 void write_refresh(const log_sink& log, const list_holder::refresh_result& r) {

@@ -13,14 +13,14 @@
 
 namespace ngscreen::milter {
 
-std::optional<std::string> unix_socket_path(const std::string& spec) {
+std::optional<std::string> unix_socket_path(const std::string& where) {
     for (const char* prefix : {"unix:", "local:"})
-        if (spec.rfind(prefix, 0) == 0) return spec.substr(std::strlen(prefix));
+        if (where.rfind(prefix, 0) == 0) return where.substr(std::strlen(prefix));
     return std::nullopt;
 }
 
-std::string claim_unix_socket(const std::string& spec) {
-    const std::optional<std::string> path = unix_socket_path(spec);
+std::string claim_unix_socket(const std::string& where) {
+    const std::optional<std::string> path = unix_socket_path(where);
     if (!path) return "";
     struct stat st;
     if (lstat(path->c_str(), &st) != 0) return "";  // nothing there (or a folder we cannot see: libmilter says)
@@ -42,9 +42,9 @@ std::string claim_unix_socket(const std::string& spec) {
            "; the socket is left alone";
 }
 
-std::string set_socket_access(const std::string& spec, const std::optional<std::string>& group,
+std::string set_socket_access(const std::string& where, const std::optional<std::string>& group,
                               std::optional<mode_t> mode) {
-    const std::optional<std::string> path = unix_socket_path(spec);
+    const std::optional<std::string> path = unix_socket_path(where);
     if (!path) return "";
     if (group) {
         gid_t gid = 0;
@@ -65,13 +65,13 @@ std::string set_socket_access(const std::string& spec, const std::optional<std::
     return "";
 }
 
-std::string listening_note(const std::string& spec) {
+std::string listening_note(const std::string& where) {
     std::string host;
     bool v6 = false;
-    if (spec.rfind("inet:", 0) == 0) {
-        host = spec.substr(5);
-    } else if (spec.rfind("inet6:", 0) == 0) {
-        host = spec.substr(6);
+    if (where.rfind("inet:", 0) == 0) {
+        host = where.substr(5);
+    } else if (where.rfind("inet6:", 0) == 0) {
+        host = where.substr(6);
         v6 = true;
     } else {
         return "";

@@ -26,15 +26,15 @@
 namespace ngscreen::milter {
 
 // The path of a unix: or local: socket; nothing for inet and inet6.
-std::optional<std::string> unix_socket_path(const std::string& spec);
+std::optional<std::string> unix_socket_path(const std::string& where);
 
-std::string claim_unix_socket(const std::string& spec);
+std::string claim_unix_socket(const std::string& where);
 
-std::string set_socket_access(const std::string& spec, const std::optional<std::string>& group,
+std::string set_socket_access(const std::string& where, const std::optional<std::string>& group,
                               std::optional<mode_t> mode);
 
-// What the log adds to "listening on SPEC": for an inet socket without a
+// What the log adds to "listening on SOCKET": for an inet socket without a
 // host (or with the any-address), that it listens on every interface.
-std::string listening_note(const std::string& spec);
+std::string listening_note(const std::string& where);
 
 }  // namespace ngscreen::milter
