@@ -101,7 +101,14 @@ unset DISPLAY WAYLAND_DISPLAY                 # console programs only
 wineserver=$(command -v wineserver || true)
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "== creating the Wine prefix $WINEPREFIX"
-    "$wine" wineboot -i >"$work_dir/wineboot.log" 2>&1 || { cat "$work_dir/wineboot.log"; die "wineboot failed"; }
+    # Creating a prefix now and then fails on a loaded machine ("could not
+    # load kernel32.dll") and works when tried again on a fresh prefix.
+    if ! "$wine" wineboot -i >"$work_dir/wineboot.log" 2>&1; then
+        echo "== wineboot failed once; trying again on a fresh prefix"
+        [ -z "$wineserver" ] || "$wineserver" -k 2>/dev/null || true
+        rm -rf "$WINEPREFIX"
+        "$wine" wineboot -i >"$work_dir/wineboot.log" 2>&1 || { cat "$work_dir/wineboot.log"; die "wineboot failed"; }
+    fi
 fi
 # One server for the whole run, kept up between the runs (starting one costs
 # about a second); it serves this prefix only and is stopped at exit.
