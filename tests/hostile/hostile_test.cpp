@@ -68,6 +68,8 @@ const row rows[] = {
     {"q_words", 0, 0, 0, 1, "full-MIME: adjacent Q words over folds join into the word"},
     {"deep_messages", 0, 0, 0, 0, "full-MIME: beyond 100 levels the rest stands as it is: its ASCII word is found, "
                                   "its UTF-8 is not converted"},
+    {"escape_pairs", 0, 1, 0, 1, "shifts in and out with nothing between are empty; the word after them is converted"},
+    {"eq_flood", 0, 1, 0, 1, "=?= starts no encoded word; the word after it is converted"},
 };
 
 class hostile : public ::testing::Test {
