@@ -1,4 +1,5 @@
-// multipart_fuzz.cc — the delimiter scanner, the shared delimiter index, and
+// multipart_fuzz.cc — the delimiter scanner, the shared delimiter index (under
+// both rules: full-MIME mode's against next_mime_delimiter), and
 // the walk of multipart bodies
 // with any boundary (hyphens, repeats, the empty one), against a plain
 // position-by-position comparison (reference/multipart) and the reference
@@ -6,6 +7,7 @@
 // Input: the first byte gives the boundary's length (0 to 31) and the header
 // form, the next bytes the boundary, the rest the body.
 #include "decode/delimiter_index.h"
+#include "decode/mime_delimiter.h"
 #include "decode/multipart.h"
 #include "decode/walker.h"
 #include "fuzz_check.h"
@@ -74,6 +76,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FUZZ_CHECK(hit.size == expected.size, "index: delimiter size");
                 from = hit.pos;
             }
+        }
+    }
+
+    // The index under line-start rules (full-MIME mode) against
+    // next_mime_delimiter, from every line start of the body.
+    const delimiter_index::key line_key = delimiter_index::key_of(bytes_of(boundary), delimiter_rules::line_start);
+    delimiter_index line_index(delimiter_rules::line_start);
+    if (line_key.servable && line_index.cover(body_bytes)) {
+        FUZZ_CHECK(line_index.serves(body_bytes), "line-start index: the whole region not served");
+        for (std::size_t from = 0; from <= body.size();) {
+            const delimiter_hit hit = line_index.next(body_bytes, from, bytes_of(boundary), line_key);
+            const delimiter_hit expected = next_mime_delimiter(body_bytes, bytes_of(boundary), from);
+            FUZZ_CHECK(hit.pos == expected.pos, "line-start index: delimiter found at another position");
+            FUZZ_CHECK(hit.pos == npos || (hit.kind == expected.kind && hit.size == expected.size),
+                       "line-start index: delimiter of another kind or size");
+            const std::size_t lf = body.find('\n', from);
+            if (lf == std::string::npos) break;
+            from = lf + 1;
         }
     }
 

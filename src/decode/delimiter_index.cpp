@@ -25,7 +25,12 @@ std::uint32_t fold(std::uint64_t h) {
 
 }  // namespace
 
-delimiter_index::key delimiter_index::key_of(byte_view boundary) {
+delimiter_index::key delimiter_index::key_of(byte_view boundary, delimiter_rules rules) {
+    // Line-start keys are the rest of a line less its trailing blanks: a
+    // boundary ending in one could not be found by its key.
+    if (rules == delimiter_rules::line_start && !boundary.empty() &&
+        (boundary.back() == ' ' || boundary.back() == '\t'))
+        return {};
     std::uint64_t h = 0;
     for (const byte c : boundary) {
         if (c == '\n') return {};
@@ -40,6 +45,54 @@ bool delimiter_index::cover(byte_view region) {
     region_size_ = region.size();
     entries_.clear();
     usable_ = false;
+    usable_ = rules_ == delimiter_rules::anywhere ? cover_anywhere(region) : cover_line_start(region);
+    if (usable_) std::sort(entries_.begin(), entries_.end());
+    return usable_;
+}
+
+bool delimiter_index::cover_line_start(byte_view region) {
+    const std::size_t n = region.size();
+    if (n >= std::numeric_limits<std::uint32_t>::max()) return false;
+    const std::size_t budget = n / 8 + 4096;
+    entries_.reserve(budget + 1);
+    const byte* t = region.data();
+    std::size_t line = 0;
+    while (line < n) {
+        const void* feed = std::memchr(t + line, '\n', n - line);
+        const std::size_t q = feed ? static_cast<std::size_t>(static_cast<const byte*>(feed) - t) : n;
+        if (q - line >= 2 && t[line] == '-' && t[line + 1] == '-') {
+            // The rest of the line less its trailing blanks, hashed forwards;
+            // h2 stops two bytes short, for a close delimiter line's "--".
+            std::size_t r = q;
+            while (r > line + 2 && (t[r - 1] == ' ' || t[r - 1] == '\t')) --r;
+            const bool closes = r >= line + 4 && t[r - 2] == '-' && t[r - 1] == '-';
+            std::uint64_t h = 0, h2 = 0;
+            for (std::size_t j = line + 2; j < r; ++j) {
+                if (j == r - 2) h2 = h;
+                h = h * hash_base + t[j];
+            }
+            entries_.push_back(static_cast<std::uint64_t>(fold(h)) << 32 | line);
+            if (closes) entries_.push_back(static_cast<std::uint64_t>(fold(h2)) << 32 | line);
+            if (entries_.size() > budget) {
+                entries_.clear();
+                entries_.shrink_to_fit();
+                return false;
+            }
+        }
+        line = q + 1;
+    }
+    return true;
+}
+
+bool delimiter_index::serves(byte_view body) const {
+    if (rules_ == delimiter_rules::anywhere) return true;
+    const std::size_t start = static_cast<std::size_t>(body.data() - region_);
+    const std::size_t end = start + body.size();
+    const auto line_start = [&](std::size_t at) { return at == 0 || region_[at - 1] == '\n'; };
+    return line_start(start) && (end == region_size_ || line_start(end));
+}
+
+bool delimiter_index::cover_anywhere(byte_view region) {
     const std::size_t n = region.size();
     if (n >= std::numeric_limits<std::uint32_t>::max()) return false;
     const std::size_t budget = n / 8 + 4096;
@@ -91,12 +144,11 @@ bool delimiter_index::cover(byte_view region) {
         }
         i = q + 1;
     }
-    std::sort(entries_.begin(), entries_.end());
-    usable_ = true;
     return true;
 }
 
 delimiter_hit delimiter_index::next(byte_view body, std::size_t from, byte_view boundary, key k) const {
+    if (rules_ == delimiter_rules::line_start) return next_line_start(body, from, boundary, k);
     const std::size_t m = boundary.size() + 2;  // "--" boundary
     const std::size_t start = static_cast<std::size_t>(body.data() - region_);
     const std::size_t end = start + body.size();
@@ -115,6 +167,53 @@ delimiter_hit delimiter_index::next(byte_view body, std::size_t from, byte_view 
             return {s - start, delimiter_kind::close_delimiter, m + 3};
     }
     return {npos, delimiter_kind::delimiter, 0};
+}
+
+// Every entry is a line start inside the region, and so (serves(body)) a
+// line start of the body once it lies inside it: the checks after the
+// boundary's bytes are next_mime_delimiter's, bounded by the body's end.
+delimiter_hit delimiter_index::next_line_start(byte_view body, std::size_t from, byte_view boundary, key k) const {
+    const std::size_t m = boundary.size() + 2;  // "--" boundary
+    const std::size_t start = static_cast<std::size_t>(body.data() - region_);
+    const std::size_t end = start + body.size();
+    const std::uint64_t hash = static_cast<std::uint64_t>(k.hash) << 32;
+    const byte* t = region_;
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), hash | (start + from));
+    for (; it != entries_.end() && (*it & 0xffffffff00000000ull) == hash; ++it) {
+        const std::size_t s = static_cast<std::size_t>(*it & 0xffffffffu);
+        if (s + m > end) break;
+        if (!boundary.empty() && std::memcmp(t + s + 2, boundary.data(), boundary.size()) != 0) continue;
+        std::size_t i = s + m;
+        const bool close = end - i >= 2 && t[i] == '-' && t[i + 1] == '-';
+        if (close) i += 2;
+        while (i < end && (t[i] == ' ' || t[i] == '\t')) ++i;
+        if (i == end || t[i] == '\n')
+            return {s - start, close ? delimiter_kind::close_delimiter : delimiter_kind::delimiter,
+                    (i < end ? i + 1 : end) - s};
+    }
+    return {npos, delimiter_kind::delimiter, 0};
+}
+
+delimiter_lease::delimiter_lease(link from_enclosing, byte_view part, bool changed, delimiter_rules rules)
+    : link_(from_enclosing) {
+    if (link_.index && !changed) {
+        used_ = link_.index;
+    } else if (link_.index && link_.region.data() == part.data() && link_.region.size() == part.size()) {
+        owned_ = link_.index;
+    } else if (!link_.index && link_.may_own) {
+        owned_ = &made_.emplace(rules);
+    }
+}
+
+const delimiter_index* delimiter_lease::lookup(byte_view body, delimiter_index::key k) {
+    if (used_ && k.servable && used_->cover(link_.region) && used_->serves(body)) return used_;
+    return nullptr;
+}
+
+delimiter_lease::link delimiter_lease::for_sub_part(byte_view sub_part) const {
+    if (used_) return link_;
+    if (owned_) return {owned_, sub_part, false};
+    return {};
 }
 
 }  // namespace ngscreen

@@ -29,9 +29,17 @@
 //   may its sub-parts).
 // Example: region "--a\nx--b\n--a--\n" holds "--" at 0, 5, 9 and 12; for
 //   boundary "a" from 1 the answer is 9, a close delimiter line of 6 bytes.
+// Line-start rules (full-MIME mode's delimiter lines, mime_delimiter.h): only
+//   a "--" that begins a line is indexed, keyed by the rest of its line less
+//   its trailing spaces and tabs, and, when that ends in "--", by it less
+//   those two bytes too; next() then answers what next_mime_delimiter
+//   answers. A boundary ending in a space or a tab is not served, nor a body
+//   that does not begin and end on the region's line boundaries
+//   (serves(body) says which): its caller runs its own search.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/byte_span.h"
@@ -39,14 +47,22 @@
 
 namespace ngscreen {
 
+// Which delimiter lines an index finds: the design mode's, at any position
+// (multipart.h), or full-MIME mode's, at a line start (mime_delimiter.h).
+enum class delimiter_rules { anywhere, line_start };
+
 class delimiter_index {
 public:
+    explicit delimiter_index(delimiter_rules rules = delimiter_rules::anywhere) : rules_(rules) {}
+
     // The boundary as a lookup key; keep it beside the boundary.
     struct key {
         std::uint32_t hash = 0;
         bool servable = false;  // false for a boundary holding a line feed
     };
-    static key key_of(byte_view boundary);
+    static key key_of(byte_view boundary, delimiter_rules rules = delimiter_rules::anywhere);
+
+    delimiter_rules rules() const { return rules_; }
 
     // Makes the index cover `region`, and returns whether lookups can be
     // served there. A region of the same start and size as the last one is
@@ -58,12 +74,69 @@ public:
     // and a servable key of `boundary`.
     delimiter_hit next(byte_view body, std::size_t from, byte_view boundary, key k) const;
 
+    // Whether next() can answer for `body`, which lies inside the region
+    // covered: always under the design's rules; under line-start rules when
+    // the body begins at a line start of the region and ends at one (or at
+    // the region's end).
+    bool serves(byte_view body) const;
+
 private:
+    bool cover_anywhere(byte_view region);
+    bool cover_line_start(byte_view region);
+    delimiter_hit next_line_start(byte_view body, std::size_t from, byte_view boundary, key k) const;
+
+    delimiter_rules rules_;
     const byte* region_ = nullptr;
     std::size_t region_size_ = 0;
     bool usable_ = false;
     // (hash << 32) | position in the region, sorted.
     std::vector<std::uint64_t> entries_;
+};
+
+// The index a level of the walk may consult, as a lease held for the level's
+// delimiter searches. Nested levels share one index, so that the innermost
+// bytes are not passed once by every enclosing level in search of its own
+// delimiter lines. The level that owns it searches its own body with its
+// scanner; each of its sub-parts in turn is indexed (on first use) as the
+// region that the sub-part and every level inside it whose bytes no stage
+// has changed look their delimiter lines up in. At most one index is alive,
+// so its memory stays within its budget for the region.
+// The rules, given the link from the enclosing level, this level's part and
+// whether a stage changed its bytes:
+//   used    an index is alive and this level's bytes are as indexed: it
+//           looks up in the enclosing region, and so do its sub-parts
+//   owned   an index is alive but this level is the very sub-part the index
+//           was to cover and changed its bytes: nothing else reads the index
+//           while it is walked, so it takes the index over for its sub-parts
+//   made    no index is alive and this level may make one: it does, for its
+//           sub-parts
+//   none    otherwise: this level and every level inside it run their
+//           scanners
+class delimiter_lease {
+public:
+    struct link {
+        delimiter_index* index = nullptr;
+        byte_view region;       // the owner's sub-part that holds this part
+        bool may_own = false;   // no index is alive: this part may make one
+    };
+    // The link of the outermost part: no index is alive yet.
+    static link first() { return {nullptr, {}, true}; }
+
+    delimiter_lease(link from_enclosing, byte_view part, bool changed, delimiter_rules rules);
+    delimiter_lease(const delimiter_lease&) = delete;
+    delimiter_lease& operator=(const delimiter_lease&) = delete;
+
+    // The index to look `body` up in for `boundary` (its key), or null when
+    // the caller must run its own search.
+    const delimiter_index* lookup(byte_view body, delimiter_index::key k);
+    // The link a sub-part of this level (or its enclosed message) walks with.
+    link for_sub_part(byte_view sub_part) const;
+
+private:
+    link link_;
+    std::optional<delimiter_index> made_;
+    delimiter_index* owned_ = nullptr;
+    delimiter_index* used_ = nullptr;
 };
 
 }  // namespace ngscreen

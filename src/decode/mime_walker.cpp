@@ -11,6 +11,7 @@
 #include "decode/mime_delimiter.h"
 #include "decode/mime_header.h"
 #include "decode/multipart.h"
+#include "decode/part_walk.h"
 #include "decode/rfc2231.h"
 #include "transform/char_refs.h"
 #include "transform/charset.h"
@@ -53,11 +54,14 @@ std::size_t first_zero_or_cr(std::span<const byte> s) {
 }
 
 // Drops zero bytes and the "\r" of every "\r\n"; returns the new length.
-std::size_t tidy(std::span<byte> s) {
+// `clean` says whether `s` held neither a zero byte nor any "\r".
+std::size_t tidy(std::span<byte> s, bool& clean) {
     const std::size_t n = s.size();
+    clean = true;
     if (n == 0) return 0;  // an empty span may have no address to search
     // Most text holds neither: one search, and nothing is moved.
     const std::size_t first = first_zero_or_cr(s);
+    clean = first == n;
     std::size_t w = first;
     for (std::size_t r = first; r < n; ++r) {
         const byte c = s[r];
@@ -141,50 +145,107 @@ bool holds_jis_designation(byte_view body) {
     return contains(body, "\x1b$B") || contains(body, "\x1b$@") || contains(body, "\x1b(I");
 }
 
-std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level, int depth, bool in_digest);
+std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level, int depth, bool in_digest,
+                         bool clean, delimiter_lease::link link);
 
 }  // namespace
 
-std::size_t prepare_mime_message(std::span<byte> message) { return tidy(message); }
+std::size_t prepare_mime_message(std::span<byte> message) {
+    bool clean = false;
+    return tidy(message, clean);
+}
 
 std::size_t walk_mime_part(walk_context& ctx, std::span<byte> part, bool top_level, int depth) {
     // Inside the walk every body is tidied before its sub-parts are walked,
     // so only the outermost part can hold a zero byte.
-    return walk_part_in(ctx, part.first(cut_at_zero(part).size()), top_level, depth, false);
+    return walk_part_in(ctx, part.first(cut_at_zero(part).size()), top_level, depth, false, false,
+                        delimiter_lease::first());
 }
 
 namespace {
 
+// The charset a text part is read as, and why (for the trace).
+struct charset_choice {
+    charset_id id;
+    const char* reason = "label";
+    bool sniffed_jis = false;
+    bool detected = false;
+};
+
+// Step 6's choice of charset: the label, else the HTML's <meta>, else what
+// the text itself shows, else the text as it stands.
+charset_choice choose_charset(charset_id labelled, const content_type& ct, byte_view body) {
+    charset_choice c{.id = labelled};
+    // An HTML part whose header names no charset may name it itself.
+    if (ct.subtype == "html" && c.id.kind == charset_kind::none) {
+        if (const std::string_view meta = find_meta_charset(body); !meta.empty()) {
+            c.id = find_charset(meta);
+            // Markup read as ASCII cannot be UTF-16: such a name means UTF-8.
+            if (is_utf16(c.id.kind)) c.id = charset_id{charset_kind::utf8, 0, "UTF-8"};
+            c.reason = "html meta";
+        }
+    }
+    // No usable label: no charset, US-ASCII, or a name no table knows.
+    const bool unknown = c.id.kind == charset_kind::other && c.id.name.empty();
+    const bool unusable = c.id.kind == charset_kind::none || c.id.kind == charset_kind::ascii || unknown;
+    if (!unusable) return c;
+    if (holds_jis_designation(body)) {
+        c.id = charset_kind::iso2022jp;
+        c.reason = "detected iso-2022-jp";
+        c.sniffed_jis = true;
+    } else if (const charset_kind found = detect_charset(body); found != charset_kind::none) {
+        c.id = found;
+        c.reason = found == charset_kind::utf8        ? "detected utf-8"
+                   : found == charset_kind::shift_jis ? "detected shift_jis"
+                   : found == charset_kind::euc_jp    ? "detected euc-jp"
+                                                      : "detected";
+        c.detected = true;
+    } else if (unknown) {
+        c.reason = "unknown label";
+    } else if (c.id.kind == charset_kind::none) {
+        c.reason = "default";
+    }
+    return c;
+}
+
+std::string charset_name(charset_id id) {
+    if (id.kind == charset_kind::none) return "us-ascii";
+    if (id.kind == charset_kind::single_byte || (id.kind == charset_kind::other && !id.name.empty()))
+        return std::string(id.name);
+    return std::string(charset_kind_name(id.kind));
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// The name of a header field as the message wrote it (the first field of
+// that name in any letter case), or empty.
+std::string written_field_name(byte_view header, std::string_view name) {
+    const std::string_view h = as_chars(header);
+    std::size_t line = 0;
+    while (line < h.size()) {
+        std::size_t eol = h.find('\n', line);
+        if (eol == std::string_view::npos) eol = h.size();
+        if (eol - line > name.size()) {
+            bool match = true;
+            for (std::size_t k = 0; match && k < name.size(); ++k) match = ascii_lower(h[line + k]) == ascii_lower(name[k]);
+            std::size_t colon = line + name.size();
+            while (match && colon < eol && (h[colon] == ' ' || h[colon] == '\t')) ++colon;
+            if (match && colon < eol && h[colon] == ':') return std::string(h.substr(line, name.size()));
+        }
+        line = eol + 1;
+    }
+    return {};
+}
+
 // One part, holding no zero byte; `in_digest` when its parent is
 // multipart/digest, where a part without a Content-Type field is
-// message/rfc822.
-std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level, int depth, bool in_digest) {
-    const std::size_t out_start = ctx.out.size();
-    std::size_t trace_index = 0;
-    if (ctx.tree) {
-        trace_index = ctx.tree->size();
-        ctx.tree->push_back(part_trace{});
-        ctx.tree->back().depth = depth;
-        ctx.tree->back().text_start = out_start;
-        ctx.tree->back().full_mime = true;
-    }
-    const auto trace = [&]() -> part_trace* { return ctx.tree ? &(*ctx.tree)[trace_index] : nullptr; };
-    const auto finish = [&](unsigned flags, unsigned stages, bool recognised) {
-        const std::size_t count = ctx.out.size() - out_start;
-        if (part_trace* t = trace()) {
-            t->flags = flags;
-            t->stages = stages;
-            t->recognised = recognised;
-            t->appended = count;
-        }
-        return count;
-    };
-
-    if (depth > max_walk_depth) {
-        ctx.too_deep = true;
-        append(ctx.out, part);
-        return finish(0, stage_depth_limit | stage_body, false);
-    }
+// message/rfc822; `clean` when it is known to hold no "\r" either (a piece
+// of a body whose tidying found none), so that a body no stage changes
+// needs no search of its own: nesting then costs no pass per level.
+std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level, int depth, bool in_digest,
+                         bool clean, delimiter_lease::link link) {
+    part_walk pw(ctx, depth, true);
+    if (pw.too_deep()) return pw.finish_too_deep(part);
 
     // 1 Split, 3 the fields.
     const std::size_t h = split_mime_part(part, depth == 0);
@@ -194,16 +255,17 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
     const content_type ct = parse_content_type(type_field.value_or(""));
     const transfer_encoding te =
         parse_transfer_encoding(find_header_field(header, "Content-Transfer-Encoding").value_or(""));
-    if (part_trace* t = trace()) {
-        t->content_type = type_field ? "Content-Type:" + *type_field : std::string();
-        t->charset = ct.charset;
-        t->transfer_encoding = te == transfer_encoding::base64             ? "base64"
-                               : te == transfer_encoding::quoted_printable ? "quoted-printable"
-                                                                            : "";
+    // The header as it stands, before its rendering changes it in place.
+    if (ctx.tree) {
+        pw.read({.header = header,
+                 .content_type = type_field ? "Content-Type:" + *type_field : std::string(),
+                 .content_type_name = type_field ? written_field_name(header, "Content-Type") : std::string(),
+                 .charset_label = ct.charset,
+                 .transfer_encoding = te == transfer_encoding::base64             ? "base64"
+                                      : te == transfer_encoding::quoted_printable ? "quoted-printable"
+                                                                                   : ""});
     }
     unsigned flags = 0, stages = 0;
-    // The header as it stands, before its rendering changes it in place.
-    if (part_trace* t = trace()) t->header.assign(header.begin(), header.end());
     const auto render_header = [&]() {
         const std::size_t at = ctx.out.size();
         render_mime_header(header, ctx.out, ctx.japanese_seen);
@@ -211,7 +273,7 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
         const std::span<byte> rendered(ctx.out.data() + at, ctx.out.size() - at);
         ctx.out.resize(at + decode_rfc2231_values(rendered, ctx.japanese_seen));
         stages |= stage_header;
-        if (part_trace* t = trace()) t->header_appended = ctx.out.size() - out_start;
+        pw.header_appended();
     };
 
     // 2 The header of a whole message.
@@ -224,7 +286,7 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
     const bool is_message = digest_message || (ct.type == "message" && (ct.subtype == "rfc822" || ct.subtype == "global"));
     if (!is_text && !is_multipart && !is_message) {
         if (!top_level) render_header();
-        return finish(flags, stages, false);
+        return pw.finish(flags, stages, false);
     }
     if (is_text) flags |= flag_is_text;
     if (is_multipart) flags |= flag_is_multipart;
@@ -232,6 +294,7 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
     // 5 Transfer decoding, then the body is tidied. A multipart body is never
     // transfer-encoded: mail programs pass over an encoding named for one
     // (its sub-parts say their own), and so does this walk.
+    const std::size_t body_size = body.size();
     const transfer_encoding body_encoding = is_multipart ? transfer_encoding::identity : te;
     if (body_encoding == transfer_encoding::base64) {
         flags |= flag_is_base64;
@@ -246,45 +309,33 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
     const charset_id labelled = is_text ? find_charset(ct.charset) : charset_id{};
     const bool utf16 = is_utf16(labelled.kind);
     if (utf16) body = body.first(convert_to_cp932(labelled, body, body.data(), ctx.japanese_seen));
-    body = body.first(tidy(body));
+    bool body_clean = clean && body_encoding == transfer_encoding::identity && !utf16;
+    if (!body_clean) body = body.first(tidy(body, body_clean));
+    // Whether any byte of the body moved: only a body as it came may look its
+    // delimiter lines up in an index of the bytes as they came.
+    const bool changed = body_encoding != transfer_encoding::identity || utf16 || body.size() != body_size;
 
     if (is_message) {
         stages |= stage_message;
-        walk_part_in(ctx, body, true, depth + 1, false);
-        return finish(flags, stages, true);
+        delimiter_lease lease(link, part, changed, delimiter_rules::line_start);
+        walk_part_in(ctx, body, true, depth + 1, false, body_clean, lease.for_sub_part(body));
+        return pw.finish(flags, stages, true);
     }
 
     // 6 Text.
     if (is_text) {
-        charset_id id = labelled;
-        // An HTML part whose header names no charset may name it itself.
-        if (ct.subtype == "html" && id.kind == charset_kind::none) {
-            if (const std::string_view meta = find_meta_charset(body); !meta.empty()) {
-                id = find_charset(meta);
-                // Markup read as ASCII cannot be UTF-16: such a name means UTF-8.
-                if (is_utf16(id.kind)) id = charset_id{charset_kind::utf8, 0, "UTF-8"};
-                if (part_trace* t = trace()) t->charset = std::string(meta);
-            }
-        }
-        // No usable label: no charset, US-ASCII, or a name no table knows.
-        const bool unusable = id.kind == charset_kind::none || id.kind == charset_kind::ascii ||
-                              (id.kind == charset_kind::other && id.name.empty());
-        if (unusable && holds_jis_designation(body)) {
-            id = charset_kind::iso2022jp;
-            stages |= stage_sniffed_jis;
-        } else if (unusable) {
-            if (const charset_kind found = detect_charset(body); found != charset_kind::none) {
-                id = found;
-                stages |= stage_detected_charset;
-            }
-        }
+        const charset_choice choice = choose_charset(labelled, ct, body);
+        const charset_id id = choice.id;
+        if (choice.sniffed_jis) stages |= stage_sniffed_jis;
+        if (choice.detected) stages |= stage_detected_charset;
         if (id.kind == charset_kind::iso2022jp) flags |= flag_is_jis;
+        std::string converted_from;
         if (is_converted(id.kind)) {
             if (!utf16) body = body.first(convert_to_cp932(id, body, body.data(), ctx.japanese_seen));
             stages |= stage_convert;
-            if (part_trace* t = trace())
-                t->converted_from = std::string(id.kind == charset_kind::single_byte ? id.name : charset_kind_name(id.kind));
+            converted_from = std::string(id.kind == charset_kind::single_byte ? id.name : charset_kind_name(id.kind));
         }
+        if (ctx.tree) pw.charset_used(charset_name(id), choice.reason, std::move(converted_from));
         if (ct.flowed && ct.subtype == "plain") body = body.first(join_flowed(body, ct.delsp));
         if (ct.subtype == "html") {
             flags |= flag_is_html;
@@ -294,25 +345,24 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
         }
         append(ctx.out, body);
         if (!body.empty()) stages |= stage_body;
-        return finish(flags, stages, true);
+        return pw.finish(flags, stages, true);
     }
 
     // 7 Multipart.
-    if (!ct.boundary) return finish(flags, stages, true);
+    if (!ct.boundary) return pw.finish(flags, stages, true);
     flags |= flag_has_boundary;
-    const std::vector<byte> boundary(ct.boundary->begin(), ct.boundary->end());
-    std::size_t p = 0;
-    while (p < body.size()) {
-        const delimiter_hit hit = next_mime_delimiter(body, boundary, p);
-        if (hit.pos == npos) break;
-        p = hit.pos + hit.size;
-        if (hit.kind == delimiter_kind::close_delimiter) continue;
-        const delimiter_hit end = next_mime_delimiter(body, boundary, p);
-        const std::size_t e = end.pos == npos ? body.size() : end.pos;
-        walk_part_in(ctx, body.subspan(p, e - p), false, depth + 1, ct.subtype == "digest");
-        p = e;
-    }
-    return finish(flags, stages, true);
+    const byte_view boundary = bytes_of(*ct.boundary);
+    const bool digest = ct.subtype == "digest";
+    delimiter_lease lease(link, part, changed, delimiter_rules::line_start);
+    walk_sub_parts(
+        body, boundary, lease, delimiter_index::key_of(boundary, delimiter_rules::line_start),
+        [&](byte_view b, std::size_t from) { return next_mime_delimiter(b, boundary, from); },
+        // Preamble and epilogue are not shown by mail programs.
+        [](std::size_t, std::size_t) {},
+        [&](std::span<byte> sub_part, delimiter_lease::link sub_link) {
+            walk_part_in(ctx, sub_part, false, depth + 1, digest, body_clean, sub_link);
+        });
+    return pw.finish(flags, stages, true);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "decode/header_words.h"
 #include "decode/multipart.h"
 #include "decode/part_header.h"
+#include "decode/part_walk.h"
 #include "transform/base64.h"
 #include "transform/jis_to_sjis.h"
 #include "transform/quoted_printable.h"
@@ -39,131 +40,45 @@ void append(std::vector<byte>& out, byte_view bytes) {
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
-// The delimiter index a part may consult. Nested levels share one index, so
-// that the innermost bytes are not passed once by every enclosing level in
-// search of its own delimiter lines. The level that owns it searches its own
-// body with its scanner; each of its sub-parts in turn is indexed (on first
-// use) as the region that the sub-part and every level inside it whose
-// bytes no stage has changed look their delimiter lines up in. At most one
-// index is alive, so its memory stays within its budget for the region.
-struct index_link {
-    delimiter_index* index = nullptr;
-    byte_view region;       // the owner's sub-part that holds this part
-    bool may_own = false;   // no index is alive: this part may make one
+
+// What steps 3 and 5 read in a part's header.
+struct design_header {
+    unsigned flags = 0;
+    bool recognised = false;
+    std::optional<std::vector<byte>> boundary;
 };
 
-std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int depth, index_link link);
-
-}  // namespace
-
-std::size_t split_part(byte_view part) {
-    const std::size_t blank = find_bytes(part, "\n\n");
-    if (blank != npos) return blank + 2;
-    if (!part.empty() && part[0] == '\n') return 1;
-    return part.size();
-}
-
-std::size_t walk_part(walk_context& ctx, std::span<byte> part, bool top_level, int depth) {
-    return walk_text(ctx, part.first(cut_at_zero(part).size()), top_level, depth);
-}
-
-std::size_t walk_text(walk_context& ctx, std::span<byte> text, bool top_level, int depth) {
-    const index_link none_alive{.index = nullptr, .region = {}, .may_own = true};
-    return walk(ctx, text, top_level, depth, none_alive);
-}
-
-namespace {
-
-// A sub-part is a piece of its parent's body, which every stage has cut at
-// its first zero byte already: only walk_part cuts.
-std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int depth, index_link link) {
-    // An empty sub-part (two delimiter lines in a row) has no content type,
-    // so it is text with an empty body: it appends nothing. Only the explain
-    // tool's tree needs its walk.
-    if (part.empty() && !top_level && !ctx.tree) return 0;
-    const std::size_t out_start = ctx.out.size();
-    std::size_t trace_index = 0;
-    if (ctx.tree) {
-        trace_index = ctx.tree->size();
-        ctx.tree->push_back(part_trace{});
-        ctx.tree->back().depth = depth;
-        ctx.tree->back().text_start = out_start;
-    }
-    const auto finish = [&](unsigned flags, unsigned stages, bool recognised) {
-        const std::size_t count = ctx.out.size() - out_start;
-        if (ctx.tree) {
-            part_trace& t = (*ctx.tree)[trace_index];
-            t.flags = flags;
-            t.stages = stages;
-            t.recognised = recognised;
-            t.appended = count;
-        }
-        return count;
-    };
-
-    // Too deep to walk: the part's text goes in as it stands, so that no
-    // input can nest deeper than the stack allows.
-    if (depth > max_walk_depth) {
-        append(ctx.out, part);
-        return finish(0, stage_depth_limit | stage_body, false);
-    }
-
-    // 1 Split.
-    const std::size_t h = split_part(part);
-    const byte_view header = part.first(h);
-    std::span<byte> body = part.subspan(h);
-    if (ctx.tree) {
-        (*ctx.tree)[trace_index].content_type = content_type_line(header);
-        (*ctx.tree)[trace_index].header.assign(header.begin(), header.end());
-    }
-    unsigned flags = 0, stages = 0;
-    const auto note_header = [&] {
-        if (ctx.tree) (*ctx.tree)[trace_index].header_appended = ctx.out.size() - out_start;
-    };
-
-    // 2 The whole message's header opens the screening text.
-    if (top_level) {
-        decode_header_words(header, ctx.out, ctx.japanese_seen);
-        stages |= stage_header;
-        note_header();
-    }
-
-    // 3 Content type.
+// 3 Content type, 5 the other header tests (only for a recognised type).
+design_header read_header(byte_view header) {
+    design_header r;
     const part_header_marks marks = read_part_header(header);
-    bool recognised = false;
     const auto test = [&](bool present, unsigned set) {
         if (!present) return;
-        flags |= set;
-        recognised = true;
+        r.flags |= set;
+        r.recognised = true;
     };
     if (!marks.content_type) {
-        flags |= flag_is_text;
-        recognised = true;
+        r.flags |= flag_is_text;
+        r.recognised = true;
     }
     test(marks.text_html, flag_is_html | flag_is_text);
     test(marks.text_plain, flag_is_text);
     test(marks.multipart_alternative, flag_is_multipart);
     test(marks.multipart_related, flag_is_multipart);
     test(marks.multipart_mixed, flag_is_multipart);
+    if (!r.recognised) return r;
+    if (marks.base64) r.flags |= flag_is_base64;
+    if (marks.quoted_printable) r.flags |= flag_is_qp;
+    if (marks.charset_jis) r.flags |= flag_is_jis;
+    r.boundary = extract_boundary(header);
+    if (r.boundary) r.flags |= flag_has_boundary;
+    return r;
+}
 
-    // 4 A type the walk does not handle contributes its header lines only.
-    if (!recognised) {
-        if (!top_level) {
-            decode_header_words(header, ctx.out, ctx.japanese_seen);
-            stages |= stage_header;
-            note_header();
-        }
-        if (ctx.tree) (*ctx.tree)[trace_index].skipped_body.assign(body.begin(), body.end());
-        return finish(flags, stages, false);
-    }
-
-    // 5 Header tests.
-    if (marks.base64) flags |= flag_is_base64;
-    if (marks.quoted_printable) flags |= flag_is_qp;
-    if (marks.charset_jis) flags |= flag_is_jis;
-    std::optional<std::vector<byte>> boundary = extract_boundary(header);
-    if (boundary) flags |= flag_has_boundary;
-
+// Steps 6 to 9 over a body in place: returns the body as it now stands and
+// adds to `flags` and `stages`.
+std::span<byte> decode_body(walk_context& ctx, std::span<byte> body, bool top_level, unsigned& flags,
+                            unsigned& stages) {
     // 6 Transfer decoding, base64 first. A body that only base64 decodes
     // is decoded block by block, cut at its first zero byte and, when it
     // is to be sniffed, sniffed, each block while it is in the cache.
@@ -219,67 +134,109 @@ std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int de
         body = replace_body(body, strip_tags);
         stages |= stage_strip_tags;
     }
+    return body;
+}
+
+std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int depth, delimiter_lease::link link);
+
+}  // namespace
+
+std::size_t split_part(byte_view part) {
+    const std::size_t blank = find_bytes(part, "\n\n");
+    if (blank != npos) return blank + 2;
+    if (!part.empty() && part[0] == '\n') return 1;
+    return part.size();
+}
+
+std::size_t walk_part(walk_context& ctx, std::span<byte> part, bool top_level, int depth) {
+    return walk_text(ctx, part.first(cut_at_zero(part).size()), top_level, depth);
+}
+
+std::size_t walk_text(walk_context& ctx, std::span<byte> text, bool top_level, int depth) {
+    return walk(ctx, text, top_level, depth, delimiter_lease::first());
+}
+
+namespace {
+
+// A sub-part is a piece of its parent's body, which every stage has cut at
+// its first zero byte already: only walk_part cuts.
+std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int depth, delimiter_lease::link link) {
+    // An empty sub-part (two delimiter lines in a row) has no content type,
+    // so it is text with an empty body: it appends nothing. Only the explain
+    // tool's tree needs its walk.
+    if (part.empty() && !top_level && !ctx.tree) return 0;
+    part_walk pw(ctx, depth, false);
+    // Too deep to walk: the part's text goes in as it stands, so that no
+    // input can nest deeper than the stack allows.
+    if (pw.too_deep()) return pw.finish_too_deep(part);
+
+    // 1 Split.
+    const std::size_t h = split_part(part);
+    const byte_view header = part.first(h);
+    std::span<byte> body = part.subspan(h);
+    if (ctx.tree) {
+        std::string line = content_type_line(header);
+        const bool typed = !line.empty();
+        pw.read({.header = header,
+                 .content_type = std::move(line),
+                 .content_type_name = typed ? "Content-Type" : "",
+                 .charset_label = "",
+                 .transfer_encoding = ""});
+    }
+    unsigned stages = 0;
+
+    // 2 The whole message's header opens the screening text.
+    if (top_level) {
+        decode_header_words(header, ctx.out, ctx.japanese_seen);
+        stages |= stage_header;
+        pw.header_appended();
+    }
+
+    // 3 Content type, 5 header tests.
+    const design_header read = read_header(header);
+    unsigned flags = read.flags;
+
+    // 4 A type the walk does not handle contributes its header lines only.
+    if (!read.recognised) {
+        if (!top_level) {
+            decode_header_words(header, ctx.out, ctx.japanese_seen);
+            stages |= stage_header;
+            pw.header_appended();
+        }
+        if (ctx.tree) pw.skipped(body);
+        return pw.finish(flags, stages, false);
+    }
+
+    // 6 to 9 The body stages.
+    body = decode_body(ctx, body, top_level, flags, stages);
 
     // 10 Emission.
-    if (!boundary) {
+    const bool is_text = flags & flag_is_text;
+    if (!read.boundary) {
         if (is_text) {
             append(ctx.out, body);
             stages |= stage_body;
         }
-        return finish(flags, stages, true);
+        return pw.finish(flags, stages, true);
     }
-    const delimiter_scanner scanner(*boundary);
-    const delimiter_index::key key = delimiter_index::key_of(*boundary);
-    // Which index this level's own searches use, and which its sub-parts get.
+    const byte_view boundary(*read.boundary);
+    const delimiter_scanner scanner(boundary);
     const bool changed = stages & (stage_base64 | stage_quoted_printable | stage_convert | stage_strip_tags);
-    std::optional<delimiter_index> made;
-    delimiter_index* owned = nullptr;
-    delimiter_index* used = nullptr;
-    if (link.index && !changed) {
-        used = link.index;
-    } else if (link.index && link.region.data() == part.data() && link.region.size() == part.size()) {
-        // The owner's sub-part itself changed its bytes: nothing else reads
-        // the index while it is walked, so it takes the index over.
-        owned = link.index;
-    } else if (!link.index && link.may_own) {
-        owned = &made.emplace();
-    }
-    const auto next = [&](std::size_t from) {
-        if (used && key.servable && used->cover(link.region)) return used->next(body, from, *boundary, key);
-        return scanner.next(body, from);
-    };
-    const auto sub_link = [&](byte_view sub_part) {
-        if (used) return link;
-        if (owned) return index_link{.index = owned, .region = sub_part, .may_own = false};
-        return index_link{};
-    };
-    std::size_t p = 0;
-    // The delimiter line that ended the last sub-part is where the next
-    // search would stop again: no stage changes a byte past a sub-part's
-    // end, so it is taken as found (one search a sub-part instead of two,
-    // which is most of the cost of a run of empty sub-parts).
-    delimiter_hit ended{.pos = npos, .kind = delimiter_kind::delimiter, .size = 0};
-    while (p < body.size()) {
-        const delimiter_hit hit = ended.pos == p ? ended : next(p);
-        const std::size_t plain_end = hit.pos == npos ? body.size() : hit.pos;
+    delimiter_lease lease(link, part, changed, delimiter_rules::anywhere);
+    walk_sub_parts(
+        body, boundary, lease, delimiter_index::key_of(boundary),
+        [&](byte_view b, std::size_t from) { return scanner.next(b, from); },
         // Preamble, epilogue and the text between sub-parts count only for a
         // part that is text itself.
-        if (is_text && plain_end > p) {
-            append(ctx.out, byte_view(body.data() + p, plain_end - p));
+        [&](std::size_t from, std::size_t to) {
+            if (!is_text) return;
+            append(ctx.out, byte_view(body.data() + from, to - from));
             stages |= stage_body;
-        }
-        if (hit.pos == npos) break;
-        p = hit.pos + hit.size;
-        if (hit.kind == delimiter_kind::close_delimiter) continue;
-        // A sub-part runs up to the next delimiter line of either kind; in a
-        // truncated message, to the end of this body.
-        ended = next(p);
-        const std::size_t e = ended.pos == npos ? body.size() : ended.pos;
-        const std::span<byte> sub_part = body.subspan(p, e - p);
-        walk(ctx, sub_part, false, depth + 1, sub_link(sub_part));
-        p = e;
-    }
-    return finish(flags, stages, true);
+        },
+        [&](std::span<byte> sub_part, delimiter_lease::link sub_link) {
+            walk(ctx, sub_part, false, depth + 1, sub_link);
+        });
+    return pw.finish(flags, stages, true);
 }
 
 }  // namespace

@@ -122,7 +122,12 @@ struct part_trace {
     std::vector<byte> skipped_body;
     // Full-MIME mode only (empty in the design mode):
     bool full_mime = false;         // the part was walked in full-MIME mode
+    std::string content_type_name;  // the Content-Type field's name as written
     std::string charset;            // the charset parameter as written
+    std::string charset_used;       // the charset the text was read as
+    // Why: "label", "html meta", "detected utf-8", "detected shift_jis",
+    // "detected euc-jp", "detected iso-2022-jp", "default" or "unknown label".
+    std::string charset_reason;
     std::string transfer_encoding;  // "base64", "quoted-printable" or empty
     std::string converted_from;     // the charset converted to CP932, or empty
 };
