@@ -189,7 +189,8 @@ TEST(ExplainParts, BatchSubjectsAndEveryWordCounted) {
 }
 
 // Full-MIME mode: each part's type, charset and transfer encoding as its
-// header writes them, and the field or part a match stands in.
+// header writes them, the charset a text part was read as and why, and the
+// field or part a match stands in.
 TEST(ExplainParts, FullMimeNamesEachPartAndWhereAWordStands) {
     testing::temp_dir dir;
     const std::string word = testing::base64_encode("未承諾広告");
@@ -203,14 +204,16 @@ TEST(ExplainParts, FullMimeNamesEachPartAndWhereAWordStands) {
     for (int i = 0; i <= max_walk_depth; ++i) deep += "Content-Type: message/rfc822\n\n";
     testing::write_file(dir / "deep.eml", deep + "\nabc\n");
     const std::string parts = "  parts:     message  multipart/mixed  charset: -  encoding: -\n"
-                              "             1        text/plain  charset: utf-8  encoding: base64\n"
-                              "             2        text/html  charset: EUC-JP  encoding: quoted-printable\n";
+                              "             1        text/plain  charset: utf-8  encoding: base64  read as: utf-8 (label)\n"
+                              "             2        text/html  charset: EUC-JP  encoding: quoted-printable  read as: "
+                              "euc-jp (label)\n";
     const struct {
         const char* file;
         std::vector<std::string> lines;
     } rows[] = {
-        // Full-MIME mode names the field as its canonical text spells it.
-        {"subject.eml", {"  in:        the subject field of the message's header\n", parts}},
+        // The field is named as the message wrote it, though the canonical
+        // text full-MIME mode screens folds its letters.
+        {"subject.eml", {"  in:        the Subject field of the message's header\n", parts}},
         {"body.eml", {"  in:        part 1 text/plain\n", parts}},
         {"deep.eml", {"deep.eml: reject\n  reason:    too deep to screen: the parts nest deeper than the walk reads\n"}},
     };

@@ -120,6 +120,22 @@ std::string skip_reason(const part_trace& t, const part_note& n, byte_view body_
            " is not ISO-2022-JP: its text is searched as raw bytes, not converted (--full-mime converts it)";
 }
 
+// A field's name as the part's header wrote it, found without regard to
+// letter case (full-MIME mode's screening text may have folded it); the
+// name as given when the header has no such field.
+std::string written_name(byte_view header, const std::string& name) {
+    const std::string h(as_chars(header));
+    const std::string key = lower(name);
+    for (std::size_t line = 0; line < h.size();) {
+        const std::size_t nl = std::min(h.find('\n', line), h.size());
+        const std::size_t colon = h.find(':', line);
+        if (colon < nl && lower(trim(std::string_view(h).substr(line, colon - line))) == key)
+            return trim(std::string_view(h).substr(line, colon - line));
+        line = nl + 1;
+    }
+    return name;
+}
+
 }  // namespace
 
 std::string header_field(byte_view header, std::string_view name) {
@@ -172,6 +188,7 @@ std::vector<part_note> describe_parts(const std::vector<part_trace>& tree, byte_
         n.type = trim(std::string_view(content_type).substr(0, content_type.find(';')));
         n.charset = parameter(content_type, "charset");
         n.encoding = header_field(t.header, "Content-Transfer-Encoding");
+        if (t.full_mime && !t.charset_reason.empty()) n.read_as = t.charset_used + " (" + t.charset_reason + ")";
         const std::size_t body_start = std::min(text.size(), t.text_start + t.header_appended);
         const std::size_t body_end = std::min(text.size(), t.text_start + t.appended);
         const byte_view body_text = text.subspan(body_start, body_end - body_start);
@@ -212,7 +229,8 @@ std::string locate_in_parts(const std::vector<part_trace>& tree, const std::vect
                                   : std::string();
     const std::string whose = notes[found].number == "message" ? "the message's header"
                                                                 : "the header of " + part_label(notes[found]);
-    return field.empty() ? whose : "the " + field + " field of " + whose;
+    return field.empty() ? whose
+                         : "the " + (t.full_mime ? written_name(t.header, field) : field) + " field of " + whose;
 }
 
 }  // namespace ngscreen::explain

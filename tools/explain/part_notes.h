@@ -41,6 +41,9 @@ struct part_note {
     std::string type;      // as written ("text/pLAIN"), empty when none
     std::string charset;   // as written, empty when none
     std::string encoding;  // the transfer encoding as written, empty when none
+    // Full-MIME mode, a text part: the charset its text was read as and why
+    // ("utf-8 (detected utf-8)", "iso-2022-jp (label)"); empty otherwise.
+    std::string read_as;
     std::string skipped;   // why it gave nothing, empty when it did
     bool converted_only = false;  // `skipped` says only that its text was not converted
     bool japanese = false;

@@ -144,6 +144,7 @@ void append_parts(std::string& out, const std::vector<part_note>& notes) {
         line += n.type.empty() ? "(no Content-Type)" : n.type;
         line += "  charset: " + (n.charset.empty() ? std::string("-") : n.charset);
         line += "  encoding: " + (n.encoding.empty() ? std::string("-") : n.encoding);
+        if (!n.read_as.empty()) line += "  read as: " + n.read_as;
         field(out, first ? "parts" : "", line);
         if (!n.skipped.empty())
             field(out, "", std::string(width + 2, ' ') + (n.converted_only ? "not converted: " : "skipped: ") + n.skipped);
