@@ -1,8 +1,10 @@
 // mime_base64_paths_fuzz.cc — full-MIME base64's wide path against its plain
 // path, on the fuzz bytes as they are and on the bytes mapped mostly into
 // the base64 table (line ends, pads, spaces and zero bytes among them), so
-// that whole blocks of table characters are common.
+// that whole blocks of table characters are common; those also against the
+// plain reference.
 #include "full_mime_paths_check.h"
+#include "reference/mime_transfer.h"
 #include "transform/mime_transfer_paths.h"
 
 using namespace ngscreen;
@@ -19,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> mapped(size);
     for (std::size_t i = 0; i < size; ++i)
         mapped[i] = static_cast<std::uint8_t>(data[i] < 0xF0 ? table[data[i] % 64] : other[data[i] % 8]);
-    fuzz::check_paths_agree(mapped.data(), size, plain, wide);
+    fuzz::check_text_against_reference(fuzz::check_paths_agree(mapped.data(), size, plain, wide).text, mapped.data(),
+                                       size, reference::reference_decode_base64_mime);
 #else
     (void)data;
     (void)size;

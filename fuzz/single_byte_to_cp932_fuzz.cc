@@ -1,8 +1,9 @@
 // single_byte_to_cp932_fuzz.cc — the single-byte converters (the first byte
-// picks the encoding): bounds and in place; bytes below 0x80 come out
+// picks the encoding): bounds, in place and the plain reference; bytes below 0x80 come out
 // in order, every byte written is one byte of CP932, and japanese_seen is
 // never set.
 #include "converter_check.h"
+#include "reference/single_byte_to_cp932.h"
 #include "transform/single_byte_to_cp932.h"
 
 using namespace ngscreen;
@@ -12,6 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned table = data[0] % 32;  // past the last table: the first is used
     const fuzz::converted c = fuzz::check_converter(
         data + 1, size - 1, [&](byte_view in, byte* out, bool&) { return convert_single_byte_to_cp932(in, out, table); });
+    fuzz::check_text_against_reference(c.text, data + 1, size - 1, [&](std::string_view in) {
+        return reference::reference_single_byte_to_cp932(in, table);
+    });
     std::string ascii;
     for (std::size_t i = 1; i < size && data[i] != 0; ++i)
         if (data[i] < 0x80) ascii += static_cast<char>(data[i]);

@@ -2,10 +2,12 @@
 // order without a mark): it reads the whole input, zero bytes included;
 // never longer than the input, nothing written past that length, in place
 // the same as into a separate area, no zero byte out, and japanese_seen set
-// exactly when a two-byte code was written.
+// exactly when a two-byte code was written; and the same as its plain
+// reference.
 #include <cstring>
 
 #include "converter_check.h"
+#include "reference/utf16_to_cp932.h"
 #include "transform/utf16_to_cp932.h"
 
 using namespace ngscreen;
@@ -32,5 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) two_byte = true, ++i;
     }
     FUZZ_CHECK(two_byte == seen, "japanese_seen differs from what was written");
+    fuzz::check_against_reference({text, seen}, data + 1, size - 1,
+                                  [&](std::string_view bytes) { return reference::reference_utf16_to_cp932(bytes, big); });
     return 0;
 }

@@ -1,7 +1,8 @@
 // utf8_to_cp932_fuzz.cc — the UTF-8 converter: bounds and in place on any
-// input; and the fuzz bytes read as CP932 characters, written out as UTF-8
+// input, and the same bytes as its plain reference; and the fuzz bytes read as CP932 characters, written out as UTF-8
 // and converted back, give each character's Windows code again.
 #include "converter_check.h"
+#include "reference/utf8_to_cp932.h"
 #include "transform/cp932_tables.h"
 #include "transform/utf8_to_cp932.h"
 
@@ -25,8 +26,9 @@ void put_utf8(char32_t c, std::string& out) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // One pass per run, no reference to outgrow: any size.
-    fuzz::check_converter(data, size, convert_utf8_to_cp932);
+    // One pass per run; the reference only up to fuzz::reference_cap.
+    fuzz::check_against_reference(fuzz::check_converter(data, size, convert_utf8_to_cp932), data, size,
+                                  reference::reference_utf8_to_cp932);
 
     std::string utf8, expected;
     for (std::size_t i = 0; i < size; ++i) {
