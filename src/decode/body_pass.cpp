@@ -50,25 +50,6 @@ void sniff_rest(byte_view text, std::size_t at, body_marks& marks) {
 
 bool all_marked(const body_marks& m) { return m.jis_escape && m.html_tag && m.high_byte; }
 
-// For a block whose decoding wrote `got` bytes at `out`, and whose last
-// table characters were `tail[3 - count ..]`: how many of those characters
-// form a group left unfinished at the block's end (0 to 3). A group of k < 3
-// characters writes k bytes, which the length alone tells apart from whole
-// groups of three; three characters write three bytes as a whole group
-// does, but with the last sextet zero: the bytes those three characters
-// alone give. A whole group gives the same bytes only when all four of its
-// sextets are zero; then the bytes are zero, the text ends at the first of
-// them, and the first byte of a group is the same however it ends.
-std::size_t unfinished_group(const byte tail[3], int count, const byte* out, std::size_t got) {
-    if (got % 3 != 0) return got % 3;
-    if (got < 3 || count < 3) return 0;
-    const std::uint32_t g = (std::uint32_t(base64_values[tail[0]]) << 18) |
-                            (std::uint32_t(base64_values[tail[1]]) << 12) | (std::uint32_t(base64_values[tail[2]]) << 6);
-    const byte b0 = byte(g >> 16), b1 = byte(g >> 8), b2 = byte(g);
-    const bool same = out[got - 3] == b0 && out[got - 2] == b1 && out[got - 1] == b2;
-    return same && (b0 | b1 | b2) != 0 ? 3 : 0;
-}
-
 }  // namespace
 
 void sniff_text_plain(byte_view text, std::size_t from, body_marks& marks) {
@@ -167,8 +148,8 @@ void sniff_text(byte_view text, std::size_t from, body_marks& marks) {
 }
 
 std::size_t decode_base64_text(std::span<byte> body, body_marks* marks, std::size_t block) {
-    // Blocks of fewer than four bytes could give all they decoded back to
-    // the next block (up to three characters of an unfinished group).
+    // A block of at least four bytes always moves on: a group it leaves
+    // unfinished has at most three table characters.
     if (block < 4) block = 4;
     byte* const base = body.data();
     const std::size_t n = body.size();
@@ -180,29 +161,30 @@ std::size_t decode_base64_text(std::span<byte> body, body_marks* marks, std::siz
         // A rest of up to one and a half blocks is the last block.
         const bool last = n - s <= block + block / 2;
         const std::size_t e = last ? n : s + block;
-        // The block's last three table characters, kept before the decoding
-        // writes over them: an unfinished group's characters open the next
-        // block.
-        byte tail[3] = {0, 0, 0};
-        int count = 0;
-        if (!last)
-            for (std::size_t q = e; q > s && count < 3;) {
-                --q;
-                if (base64_values[base[q]] >= 0) tail[2 - count++] = base[q];
-            }
-        const std::size_t got = decode_base64(byte_view(base + s, e - s), base + w);
-        const std::size_t carry = last ? 0 : unfinished_group(tail, count, base + w, got);
-        std::size_t keep = got - carry;
+        const byte_view in(base + s, e - s);
+        // The last block finishes an unfinished group as decode_base64 does;
+        // the others leave it to the next block, which the decoder reports.
+        transform_result r;
+        if (last) r.written = decode_base64(in, base + w), r.used = in.size();
+        else r = decode_base64_whole_groups(in, base + w);
+        std::size_t keep = r.written;
         const void* zero = keep > 0 ? std::memchr(base + w, 0, keep) : nullptr;
         if (zero) keep = static_cast<std::size_t>(static_cast<const byte*>(zero) - (base + w));
         if (marks) sniff_text(byte_view(base, w + keep), w, *marks);
         w += keep;
         if (zero || last) break;
-        // The unfinished group's characters, in a row just before the next
-        // block's first byte (the bytes between them were outside the
-        // table, which decoding skips anyway). w <= e - carry: nothing
-        // decoded is overwritten.
-        for (std::size_t c = 0; c < carry; ++c) base[e - carry + c] = tail[3 - carry + c];
+        // The unfinished group's table characters (at most three, from
+        // `used` on, untouched: the block's output ends before them) are
+        // moved into a row just before the block's end, where the next
+        // block starts; the bytes between them were outside the table,
+        // which decoding skips anyway. w <= e - carry: nothing decoded is
+        // overwritten.
+        byte carried[3];
+        std::size_t carry = 0;
+        if (r.stop == transform_stop::open_group)
+            for (std::size_t q = s + r.used; q < e && carry < 3; ++q)
+                if (base64_values[base[q]] >= 0) carried[carry++] = base[q];
+        for (std::size_t c = 0; c < carry; ++c) base[e - carry + c] = carried[c];
         s = e - carry;
     }
     return w;

@@ -21,10 +21,12 @@
 //   exactly as decode_base64(body, body.data()) followed by the cut at the
 //   first zero byte of its result, and returns the length of that text
 //   (body.first(result)). With `marks`, sniff_text runs over the text too.
-//   The body is decoded `block` input bytes at a time (a block's end moved
-//   back over the table characters of a group it leaves unfinished, so that
-//   no group spans two blocks), each block's output cut and sniffed at
-//   once, and no block is decoded after the text has ended.
+//   The body is decoded `block` input bytes at a time, each block but the
+//   last by decode_base64_whole_groups: a group it leaves unfinished is
+//   not written, and its characters (from the result's `used` on) open the
+//   next block, so that no group spans two blocks. Each block's output is
+//   cut and sniffed at once, and no block is decoded after the text has
+//   ended.
 //   In: `body` holds no zero byte. Bad input: as decode_base64; never fails.
 //   Cost: one pass over the body through memory; the cut and sniffs read
 //   each block's output while it is in the cache.

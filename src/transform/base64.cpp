@@ -51,8 +51,16 @@ inline void put_whole_groups(const byte*& p, unsigned run, byte* out, std::size_
 // never reading past `end`, never writing past the bytes it counts, and it
 // stops before any zero byte. A path without one passes a step that does
 // nothing.
+// What the shared loop leaves: the whole groups' result, and the open
+// group's k sextets (0-3) gathered in acc.
+struct group_decode {
+    transform_result whole;
+    std::uint32_t acc = 0;
+    int k = 0;
+};
+
 template <class Wide>
-inline std::size_t decode_with(byte_view in, byte* out, Wide wide) {
+inline group_decode decode_groups_with(byte_view in, byte* out, Wide wide) {
     // A zero byte ends the text: it is in no table, so the fast paths hand
     // it to the byte loop, which stops there (no pass ahead to find it).
     const byte* p = in.data();
@@ -60,6 +68,8 @@ inline std::size_t decode_with(byte_view in, byte* out, Wide wide) {
     std::size_t w = 0;
     std::uint32_t acc = 0;
     int k = 0;
+    const byte* group_start = p;  // the open group's first character, while k > 0
+    const byte* zero = nullptr;   // the zero byte that ended the text, if one did
     while (p < end) {
         if (k == 0) {
             wide(p, end, out, w);
@@ -81,9 +91,13 @@ inline std::size_t decode_with(byte_view in, byte* out, Wide wide) {
             }
         }
         const byte c = *p++;
-        if (c == 0) break;
+        if (c == 0) {
+            zero = p - 1;
+            break;
+        }
         const int v = base64_values[c];
         if (v < 0) continue;  // outside the table: skipped, the group goes on
+        if (k == 0) group_start = p - 1;
         acc = (acc << 6) | std::uint32_t(v);
         if (++k == 4) {
             out[w] = byte(acc >> 16);
@@ -94,14 +108,36 @@ inline std::size_t decode_with(byte_view in, byte* out, Wide wide) {
             k = 0;
         }
     }
-    // An unfinished group: k sextets cover k bytes, the last of them holding
-    // only the high bits that its sextet gave (the rest stay zero).
+    group_decode g;
+    g.acc = acc;
+    g.k = k;
+    g.whole.written = w;
     if (k > 0) {
-        const std::uint32_t g = acc << (6 * (4 - k));
+        g.whole.used = static_cast<std::size_t>(group_start - in.data());
+        g.whole.stop = transform_stop::open_group;
+    } else if (zero) {
+        g.whole.used = static_cast<std::size_t>(zero - in.data());
+        g.whole.stop = transform_stop::terminator;
+    } else {
+        g.whole.used = in.size();
+    }
+    return g;
+}
+
+// The whole groups, then an unfinished group: k sextets cover k bytes, the
+// last of them holding only the high bits that its sextet gave (the rest
+// stay zero). The open group's characters lie at or after `used`, and the
+// whole groups' bytes end at or before it, so in place they are intact.
+template <class Wide>
+inline std::size_t decode_with(byte_view in, byte* out, Wide wide) {
+    const group_decode d = decode_groups_with(in, out, wide);
+    std::size_t w = d.whole.written;
+    if (d.k > 0) {
+        const std::uint32_t g = d.acc << (6 * (4 - d.k));
         out[w] = byte(g >> 16);
-        if (k >= 2) out[w + 1] = byte(g >> 8);
-        if (k >= 3) out[w + 2] = byte(g);
-        w += static_cast<std::size_t>(k);
+        if (d.k >= 2) out[w + 1] = byte(g >> 8);
+        if (d.k >= 3) out[w + 2] = byte(g);
+        w += static_cast<std::size_t>(d.k);
     }
     return w;
 }
@@ -349,6 +385,32 @@ std::size_t decode_base64(byte_view in, byte* out) {
     if (simd::use_sse2()) return decode_base64_sse2(in, out);
 #endif
     return decode_base64_plain(in, out);
+}
+
+transform_result decode_base64_whole_groups_plain(byte_view in, byte* out) {
+    return decode_groups_with(in, out, no_wide_step{}).whole;
+}
+
+#if NGSCREEN_HAVE_SSE2
+transform_result decode_base64_whole_groups_sse2(byte_view in, byte* out) {
+    return decode_groups_with(in, out, sse2_step{}).whole;
+}
+#endif
+
+#if NGSCREEN_HAVE_AVX2
+transform_result decode_base64_whole_groups_avx2(byte_view in, byte* out) {
+    return decode_groups_with(in, out, avx2_step{}).whole;
+}
+#endif
+
+transform_result decode_base64_whole_groups(byte_view in, byte* out) {
+#if NGSCREEN_HAVE_AVX2
+    if (simd::machine_has_avx2()) return decode_base64_whole_groups_avx2(in, out);
+#endif
+#if NGSCREEN_HAVE_SSE2
+    if (simd::use_sse2()) return decode_base64_whole_groups_sse2(in, out);
+#endif
+    return decode_base64_whole_groups_plain(in, out);
 }
 
 }  // namespace ngscreen

@@ -18,6 +18,7 @@
 
 #include "base/byte_span.h"
 #include "base/cpu_features.h"
+#include "transform/transform_result.h"
 
 namespace ngscreen {
 
@@ -27,6 +28,15 @@ std::size_t decode_base64_sse2(byte_view in, byte* out);
 #endif
 #if NGSCREEN_HAVE_AVX2
 std::size_t decode_base64_avx2(byte_view in, byte* out);
+#endif
+
+// The same paths of decode_base64_whole_groups.
+transform_result decode_base64_whole_groups_plain(byte_view in, byte* out);
+#if NGSCREEN_HAVE_SSE2
+transform_result decode_base64_whole_groups_sse2(byte_view in, byte* out);
+#endif
+#if NGSCREEN_HAVE_AVX2
+transform_result decode_base64_whole_groups_avx2(byte_view in, byte* out);
 #endif
 
 }  // namespace ngscreen

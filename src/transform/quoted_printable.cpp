@@ -36,8 +36,12 @@ byte quoted_printable_escape_value(byte_view chars) {
     return byte(value & 0xFF);
 }
 
-std::size_t decode_quoted_printable(byte_view in, byte* out) {
+transform_result decode_quoted_printable_result(byte_view in, byte* out) {
+    const byte_view all = in;
     in = cut_at_zero(in);
+    transform_result result;
+    result.stop = in.size() < all.size() ? transform_stop::terminator : transform_stop::end;
+    result.used = in.size();
     const byte* p = in.data();
     const byte* end = p + in.size();
     std::size_t w = 0;
@@ -58,9 +62,15 @@ std::size_t decode_quoted_printable(byte_view in, byte* out) {
         const byte value = quoted_printable_escape_value(byte_view(p, take));
         out[w++] = value;
         p += take;
-        if (take < 2) break;  // the text ended inside the escape
+        if (take < 2) {  // the text ended inside the escape
+            result.stop = transform_stop::cut_escape;
+            break;
+        }
     }
-    return w;
+    result.written = w;
+    return result;
 }
+
+std::size_t decode_quoted_printable(byte_view in, byte* out) { return decode_quoted_printable_result(in, out).written; }
 
 }  // namespace ngscreen

@@ -14,13 +14,23 @@
 //   Nothing past the end of the input is ever read. Never fails.
 // Cost: one pass; output never longer than input.
 // Example: "=41=42" -> "AB";  "a=\nb" -> "ab";  "=3d" -> "=".
+//
+// decode_quoted_printable_result: the same decoding, returning
+//   {used, written, stop} (transform_result.h): stop end (every byte used),
+//   terminator (a zero byte at `used` ended the text), or cut_escape (the
+//   text ended inside an escape, which wrote its byte on what it had: "a=4"
+//   -> "a" 04, {used 3, written 2, cut_escape}). decode_quoted_printable
+//   returns its `written`.
 #pragma once
 
 #include "base/byte_span.h"
+#include "transform/transform_result.h"
 
 namespace ngscreen {
 
 std::size_t decode_quoted_printable(byte_view in, byte* out);
+
+transform_result decode_quoted_printable_result(byte_view in, byte* out);
 
 // The byte that an escape's characters (at most two, no zero byte among
 // them) stand for.
