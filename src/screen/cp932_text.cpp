@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "transform/cp932_tables.h"
+#include "transform/utf8_to_cp932.h"
 
 namespace ngscreen::list {
 
@@ -50,32 +51,13 @@ std::vector<text_char> decode_utf8(byte_view bytes) {
     chars.reserve(bytes.size());
     std::size_t i = 0;
     while (i < bytes.size()) {
-        const byte b = bytes[i];
-        std::size_t length = 0;
-        char32_t c = 0, min = 0;
-        if (b < 0x80) {
-            length = 1;
-            c = b;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            length = 2, c = b & 0x1F, min = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3, c = b & 0x0F, min = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4, c = b & 0x07, min = 0x10000;
-        }
-        bool ok = length != 0 && i + length <= bytes.size();
-        for (std::size_t k = 1; ok && k < length; ++k) {
-            const byte t = bytes[i + k];
-            if ((t & 0xC0) != 0x80) ok = false;
-            else c = c << 6 | (t & 0x3F);
-        }
-        if (ok && length > 1 && (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) ok = false;
-        if (ok) {
-            chars.push_back({c, i, length, true});
-            i += length;
-        } else {
+        const utf8_char c = read_utf8_char(bytes.subspan(i));
+        if (c.length == 0) {
             chars.push_back(invalid_byte(i++));
+            continue;
         }
+        chars.push_back({c.value, i, c.length, true});
+        i += c.length;
     }
     return chars;
 }
@@ -138,16 +120,14 @@ std::string show_chars(byte_view bytes, const std::vector<text_char>& chars) {
 
 cp932_conversion utf8_to_cp932(byte_view utf8) {
     cp932_conversion result;
-    result.bytes.reserve(utf8.size());
-    for (const text_char& c : decode_utf8(utf8)) {
-        // U+0000 has no code in the list either: a zero byte ends the list.
-        const std::uint16_t code = c.valid ? cp932_from_unicode(c.code) : 0;
-        if (code == 0) {
-            result.stopped_at = c;
-            return result;
-        }
-        if (code > 0xFF) result.bytes.push_back(static_cast<byte>(code >> 8));
-        result.bytes.push_back(static_cast<byte>(code & 0xFF));
+    result.bytes.resize(utf8.size());
+    // U+0000 has no code in the list either: a zero byte ends the list.
+    const transform_result r = convert_utf8_to_cp932_exact(utf8, result.bytes.data());
+    result.bytes.resize(r.written);
+    if (r.stop == transform_stop::error) result.stopped_at = invalid_byte(r.used);
+    if (r.stop == transform_stop::unmapped) {
+        const utf8_char c = read_utf8_char(utf8.subspan(r.used));
+        result.stopped_at = text_char{c.value, r.used, c.length, true};
     }
     return result;
 }

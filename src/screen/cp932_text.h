@@ -48,7 +48,9 @@ inline std::string show_utf8(byte_view bytes) { return show_chars(bytes, decode_
 
 // A UTF-8 text in CP932 (cp932_from_unicode: characters that the JIS tables
 // and CP932 map apart, such as the wave dash U+301C, get the code that
-// ISO-2022-JP mail converts to), or the first character that stops it.
+// ISO-2022-JP mail converts to), or the first character that stops it, as
+// the core's convert_utf8_to_cp932_exact reports it (decode_utf8 reads
+// each character with the core's read_utf8_char).
 struct cp932_conversion {
     std::vector<byte> bytes;
     // Set when the text could not be converted: the offset of the bad

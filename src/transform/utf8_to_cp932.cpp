@@ -228,6 +228,56 @@ NGSCREEN_TARGET_AVX2 std::size_t convert_utf8_to_cp932_avx2(byte_view in, byte* 
 }
 #endif
 
+utf8_char read_utf8_char(byte_view at) {
+    if (at.empty()) return {};
+    const byte c = at[0];
+    if (c < 0x80) return {c, 1};
+    // Length, and the range of the second byte that keeps the sequence in
+    // shortest form, off the surrogates and within U+10FFFF.
+    std::size_t len = 0;
+    byte lo = 0x80, hi = 0xBF;
+    char32_t cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2, cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3, cp = c & 0x0F;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4, cp = c & 0x07;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    }
+    if (len == 0 || at.size() < len || at[1] < lo || at[1] > hi) return {};
+    for (std::size_t k = 1; k < len; ++k) {
+        if ((at[k] & 0xC0) != 0x80) return {};
+        cp = (cp << 6) | (at[k] & 0x3F);
+    }
+    return {cp, len};
+}
+
+transform_result convert_utf8_to_cp932_exact(byte_view in, byte* out) {
+    transform_result r;
+    while (r.used < in.size()) {
+        const utf8_char ch = read_utf8_char(in.subspan(r.used));
+        if (ch.length == 0) {
+            r.stop = transform_stop::error;
+            return r;
+        }
+        const std::uint16_t code = cp932_from_unicode(ch.value);
+        if (code == 0) {
+            r.stop = transform_stop::unmapped;
+            return r;
+        }
+        // Written after the whole sequence is read, and never longer than
+        // it: in place stays behind the reading.
+        if (code > 0xFF) out[r.written++] = static_cast<byte>(code >> 8);
+        out[r.written++] = static_cast<byte>(code & 0xFF);
+        r.used += ch.length;
+    }
+    return r;
+}
+
 std::size_t convert_utf8_to_cp932(byte_view in, byte* out, bool& japanese_seen) {
 #if NGSCREEN_HAVE_AVX2
     if (simd::machine_has_avx2()) return convert_utf8_to_cp932_avx2(in, out, japanese_seen);

@@ -24,12 +24,40 @@
 //   with AVX2, ASCII thirty-two bytes and three-byte characters eight at a
 //   time (utf8_to_cp932_paths.h).
 // Example: E3 81 82 "A" -> 82 A0 "A";  F0 9F 98 80 -> nothing;  C3 28 -> C3 28.
+//
+// read_utf8_char: the character a well-formed sequence at the start of `at`
+//   holds (shortest form, no surrogate, at most U+10FFFF: RFC 3629), and its
+//   length in bytes; length 0 when `at` is empty or does not begin one.
+//   Example: E3 81 82 -> {U+3042, 3};  C0 AF -> {0, 0}.
+//
+// convert_utf8_to_cp932_exact: for text that must convert whole or not at
+//   all (a word of a list): each character written as its CP932 code, with
+//   no fold, no drop and no reordering; stops at the first byte that begins
+//   no well-formed sequence, or at the first character CP932 has no code
+//   for (U+0000 included: the input's zero bytes are characters here).
+//   Returns {used, written, stop} (transform_result.h): stop end (all
+//   converted), error (the byte at `used` begins no well-formed sequence), or
+//   unmapped (the character at `used`, read_utf8_char of the rest, has no
+//   code). The characters before `used` are written; `out` may be
+//   `in.data()`. Cost: one pass, a table read per character.
+//   Example: "a" E3 81 82 -> 61 82 A0, {used 4, end};  "a" F0 9F 98 80 ->
+//   61, {used 1, unmapped};  "a" C3 28 -> 61, {used 1, error}.
 #pragma once
 
 #include "base/byte_span.h"
+#include "transform/transform_result.h"
 
 namespace ngscreen {
 
 std::size_t convert_utf8_to_cp932(byte_view in, byte* out, bool& japanese_seen);
+
+struct utf8_char {
+    char32_t value = 0;
+    std::size_t length = 0;  // 0: no well-formed sequence
+};
+
+utf8_char read_utf8_char(byte_view at);
+
+transform_result convert_utf8_to_cp932_exact(byte_view in, byte* out);
 
 }  // namespace ngscreen

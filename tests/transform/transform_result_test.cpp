@@ -14,6 +14,7 @@
 #include "transform/base64.h"
 #include "transform/base64_paths.h"
 #include "transform/quoted_printable.h"
+#include "transform/utf8_to_cp932.h"
 
 namespace ngscreen::testing {
 namespace {
@@ -173,6 +174,61 @@ TEST(QuotedPrintableResult, RowsGiveTheirResult) {
         EXPECT_EQ(r.used, row.used);
         EXPECT_STREQ(stop_name(r.stop), stop_name(row.stop));
     }
+}
+
+struct exact_row {
+    const char* name;
+    std::string in;
+    std::string out;
+    std::size_t used;
+    transform_stop stop;
+};
+
+const exact_row exact_rows[] = {
+    // whole
+    {"empty", "", "", 0, transform_stop::end},
+    {"ascii and kana", "a\xe3\x81\x82", "a\x82\xa0", 4, transform_stop::end},
+    {"wave dash as ISO-2022-JP mail has it", "\xe3\x80\x9c", "\x81\x60", 3, transform_stop::end},
+    // not UTF-8: `used` at the bad byte
+    {"lone continuation", "ab\x80", "ab", 2, transform_stop::error},
+    {"overlong", "a\xc0\xaf", "a", 1, transform_stop::error},
+    {"surrogate", "\xed\xa0\x80", "", 0, transform_stop::error},
+    {"cut at the end", "a\xe3\x81", "a", 1, transform_stop::error},
+    // no CP932 code: `used` at the character
+    {"emoji", "a\xf0\x9f\x98\x80" "b", "a", 1, transform_stop::unmapped},
+    {"zero byte", std::string("a\0b", 3), "a", 1, transform_stop::unmapped},
+    {"mathematical letter, no fold here", "\xf0\x9d\x90\xaf", "", 0, transform_stop::unmapped},
+};
+
+TEST(Utf8Exact, RowsGiveTheirResult) {
+    for (const exact_row& row : exact_rows) {
+        SCOPED_TRACE(std::string(row.name) + ", input " + escaped(row.in));
+        std::vector<byte> buf(row.in.begin(), row.in.end());
+        const transform_result r = convert_utf8_to_cp932_exact(byte_view(buf.data(), buf.size()), buf.data());
+        EXPECT_EQ(hex(byte_view(buf.data(), r.written)), hex(bytes_of(row.out)));
+        EXPECT_EQ(r.used, row.used);
+        EXPECT_STREQ(stop_name(r.stop), stop_name(row.stop));
+    }
+}
+
+TEST(Utf8Exact, ReadsWhatTheConverterReads) {
+    // Where the exact conversion goes through, the text is what
+    // convert_utf8_to_cp932 gives (no character there is folded, dropped or
+    // reversed); every short input over leads, edges and continuations.
+    for_every_string(std::string("\xe3\xed\xe0\xf0\xf4\x90\x81\xbf\xc3\xc2" "a", 11), 4, [](const std::string& s) {
+        std::vector<byte> a(s.begin(), s.end()), b(s.begin(), s.end());
+        const transform_result r = convert_utf8_to_cp932_exact(byte_view(a.data(), a.size()), a.data());
+        bool seen = false;
+        const std::size_t n = convert_utf8_to_cp932(byte_view(b.data(), b.size()), b.data(), seen);
+        if (r.stop == transform_stop::end) {
+            ASSERT_EQ(hex(byte_view(a.data(), r.written)), hex(byte_view(b.data(), n))) << escaped(s);
+        } else {
+            // The stop is where read_utf8_char finds no character, or one
+            // with no code; every character before it was read whole.
+            const utf8_char c = read_utf8_char(bytes_of(s).subspan(r.used));
+            ASSERT_EQ(c.length == 0, r.stop == transform_stop::error) << escaped(s);
+        }
+    });
 }
 
 }  // namespace
