@@ -146,4 +146,25 @@ std::size_t decode_header_words(byte_view header, std::vector<byte>& out, bool& 
     return out.size() - before;
 }
 
+encoded_word_parts encoded_word_at(byte_view text, std::size_t at) {
+    encoded_word_parts w;
+    const std::size_t n = text.size();
+    if (at + 2 > n || text[at] != '=' || text[at + 1] != '?') return w;
+    std::size_t q = at + 2;
+    while (q < n && text[q] != '?') ++q;
+    // "?" letter "?": bounds q + 2 < n checked before the read.
+    if (q >= n || q + 2 >= n || text[q + 2] != '?') return w;
+    const std::size_t close = find_bytes(text.subspan(q + 3), "?=");
+    if (close == npos) {
+        w.stop = transform_stop::unclosed;
+        return w;
+    }
+    w.charset = text.subspan(at + 2, q - at - 2);
+    w.letter = text[q + 1];
+    w.text = text.subspan(q + 3, close);
+    w.end = q + 3 + close + 2;
+    w.stop = transform_stop::end;
+    return w;
+}
+
 }  // namespace ngscreen

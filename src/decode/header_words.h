@@ -25,11 +25,24 @@
 //   it has passed.
 // Example: "Subject: =?ISO-2022-JP?B?GyRCJCIbKEI=?=\n" -> "Subject: " 0x82 0xA0 "\n";
 //   the same word twice with "\n " between them -> "Subject: " 0x82 0xA0 0x82 0xA0 "\n".
+//
+// encoded_word_at(text, at): the parts of any encoded word whose "=?" is at
+//   `at` (any charset, any letter; nothing is decoded), for a tool that
+//   shows the words the screening text kept: the charset runs from after
+//   "=?" to the first "?", one letter follows it, then "?", and the encoded
+//   text runs to the first "?=" after that. `stop` says what was found:
+//   end (a word; `end` is one past its "?="), error (no "?" letter "?" after
+//   the charset: no word at `at`, a later "=?" may begin one) or unclosed
+//   (no "?=" after the letter: no word here or at any later "=?"). Reads the
+//   whole span, zero bytes included. Cost: two searches forward from `at`.
+//   Example: at 0 of "=?UTF-8?B?44GC?= x" -> charset "UTF-8", letter 'B',
+//   text "44GC", end 16.
 #pragma once
 
 #include <vector>
 
 #include "base/byte_span.h"
+#include "transform/transform_result.h"
 
 namespace ngscreen {
 
@@ -39,5 +52,15 @@ std::size_t decode_header_words(byte_view header, std::vector<byte>& out, bool& 
 // `out` and returns the bytes the word takes, prefix and "?=" included; or
 // returns npos, appending nothing, when `text` holds no word there.
 std::size_t decode_encoded_word(byte_view text, std::vector<byte>& out, bool& japanese_seen);
+
+struct encoded_word_parts {
+    byte_view charset;
+    byte letter = 0;
+    byte_view text;
+    std::size_t end = 0;
+    transform_stop stop = transform_stop::error;
+};
+
+encoded_word_parts encoded_word_at(byte_view text, std::size_t at);
 
 }  // namespace ngscreen

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "decode/header_words.h"
 #include "explain/char_boundaries.h"
 #include "transform/base64.h"
 #include "transform/jis_to_sjis.h"
@@ -86,13 +87,12 @@ std::vector<foreign_word> foreign_encoded_words(byte_view text) {
     std::vector<foreign_word> words;
     const std::string_view s = as_chars(text);
     for (std::size_t at = s.find("=?"); at != std::string_view::npos; at = s.find("=?", at + 2)) {
-        const std::size_t q1 = s.find('?', at + 2);
-        if (q1 == std::string_view::npos || q1 + 2 >= s.size() || s[q1 + 2] != '?') continue;
-        const std::size_t end = s.find("?=", q1 + 3);
-        if (end == std::string_view::npos) break;
-        const std::string charset(s.substr(at + 2, q1 - at - 2));
-        const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(s[q1 + 1])));
-        const byte_view payload = text.subspan(q1 + 3, end - q1 - 3);
+        const encoded_word_parts word = encoded_word_at(text, at);
+        if (word.stop == transform_stop::error) continue;
+        if (word.stop == transform_stop::unclosed) break;
+        const std::string charset(as_chars(word.charset));
+        const char kind = static_cast<char>(std::toupper(word.letter));
+        const byte_view payload = word.text;
         std::vector<byte> out(payload.size() + 1, 0);
         std::size_t k = 0;
         if (kind == 'B') {
