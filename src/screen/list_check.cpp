@@ -3,13 +3,13 @@
 #include "screen/list_check.h"
 
 #include <algorithm>
-#include <set>
 #include <string_view>
 #include <unordered_map>
 
 #include "screen/cp932_text.h"
 #include "screen/header_sample.h"
 #include "screen/ng_words.h"
+#include "screen/word_containment.h"
 #include "transform/cp932_tables.h"
 #include "transform/jis_to_sjis.h"
 
@@ -275,7 +275,6 @@ list_report check_list(byte_view text) {
 
     // Each word the filter uses. Word i is line i + 1.
     std::unordered_map<std::string_view, std::size_t> first_line;  // word -> its first line
-    std::set<std::size_t> lengths;                                 // of the words that can contain others
     std::vector<bool> plain(n, false);  // neither a duplicate nor only white space
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t line = i + 1;
@@ -298,7 +297,6 @@ list_report check_list(byte_view text) {
                         "the same word as line " + std::to_string(at->second));
         } else if (!only_space) {
             plain[i] = true;
-            lengths.insert(w.size());
         }
         if (only_space) continue;
         const std::size_t in_header = find_bytes(bytes_of(header_sample()), w);
@@ -313,27 +311,26 @@ list_report check_list(byte_view text) {
                             "characters");
     }
 
-    // Containment: the shorter word that stands in a longer one, by hash
-    // look-ups of the longer word's pieces of every length the list has.
+    // Containment: the shorter words that stand in a longer one, for all
+    // words at once (screen/word_containment.h).
+    std::vector<ranked_word> candidates;
+    std::vector<std::size_t> candidate_word;  // index in `words` of each candidate
     for (std::size_t i = 0; i < n; ++i) {
         if (!plain[i]) continue;
         byte_view w = words[i];
         if (i == 0 && starts_with(w, bytes_of(utf8_bom))) w = w.subspan(3);
-        std::size_t best_line = 0;
-        for (const std::size_t len : lengths) {
-            if (len >= w.size()) break;
-            for (std::size_t at = 0; at + len <= w.size(); ++at) {
-                const auto found = first_line.find(as_chars(w.subspan(at, len)));
-                if (found == first_line.end() || !plain[found->second - 1]) continue;
-                if (best_line == 0 || found->second < best_line) best_line = found->second;
-            }
-        }
-        if (best_line != 0) {
-            byte_view shorter = words[best_line - 1];
-            checker.add(i + 1, finding_kind::redundant, show_list_word(words[i], i == 0),
-                        "contains \"" + show_list_word(shorter, best_line == 1) + "\" (line " +
-                            std::to_string(best_line) + "), which already matches wherever this word does");
-        }
+        candidates.push_back({w, i + 1});
+        candidate_word.push_back(i);
+    }
+    const std::vector<std::size_t> contained = smallest_contained(candidates);
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        const std::size_t best_line = contained[k];
+        if (best_line == no_word) continue;
+        const std::size_t i = candidate_word[k];
+        byte_view shorter = words[best_line - 1];
+        checker.add(i + 1, finding_kind::redundant, show_list_word(words[i], i == 0),
+                    "contains \"" + show_list_word(shorter, best_line == 1) + "\" (line " +
+                        std::to_string(best_line) + "), which already matches wherever this word does");
     }
 
     std::stable_sort(report.findings.begin(), report.findings.end(),

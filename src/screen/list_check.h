@@ -51,8 +51,10 @@
 //   half a kanji among half-width katakana, or a pair from the first eight
 //   rows: symbols, kana, Greek and Cyrillic). Half-width katakana words
 //   that EUC-JP could also read as kanji are left alone.
-// Cost: linear in the list, plus for each word a hash look-up per position
-//   and word length of the list (duplicate and containment tests).
+// Cost: linear in the list: the duplicate test is a hash look-up a word,
+//   the containment test one automaton over all words
+//   (screen/word_containment.h), and each word is read a bounded number of
+//   times, plus a search of the short header text for it.
 #pragma once
 
 #include <string>

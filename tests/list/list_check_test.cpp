@@ -86,6 +86,37 @@ TEST(ListCheck, EachMistakeIsNamed) {
     }
 }
 
+// Words nested in one another ("a", "aa", "aaa", ...): every longer word is
+// redundant, and names the first-listed shorter word inside it, whichever
+// way round the list runs; a word of another letter is left alone.
+TEST(ListCheck, NestedWordsNameTheFirstListedWordInside) {
+    constexpr std::size_t n = 300;
+    for (const bool longest_first : {false, true}) {
+        SCOPED_TRACE(longest_first ? "longest first" : "shortest first");
+        std::string list;
+        for (std::size_t k = 1; k <= n; ++k) list += std::string(longest_first ? n + 1 - k : k, 'a') + "\n";
+        list += "zzz\n";
+        std::vector<std::string> want, got;
+        for (std::size_t line = 1; line <= n; ++line) {
+            const std::size_t length = longest_first ? n + 1 - line : line;
+            if (length == 1) continue;
+            // Shortest first: "a" on line 1 is inside every word. Longest
+            // first: the word on the next line is the first one inside.
+            const std::size_t inside = longest_first ? line + 1 : 1;
+            want.push_back(std::to_string(line) + " \"" + std::to_string(length) + " a\" (line " +
+                           std::to_string(inside) + ")");
+        }
+        for (const list_finding& f : check_list(bytes_of(list)).findings) {
+            if (f.kind != finding_kind::redundant) continue;
+            const std::size_t from = f.detail.find("(line ");
+            ASSERT_NE(from, std::string::npos) << f.detail;
+            got.push_back(std::to_string(f.line) + " \"" + std::to_string(f.word.size()) + " a\" " +
+                          f.detail.substr(from, f.detail.find(')', from) + 1 - from));
+        }
+        EXPECT_EQ(joined(got), joined(want));
+    }
+}
+
 TEST(ListCheck, CleanListsHaveNoFinding) {
     const std::string clean[] = {
         cp932("未承諾広告") + "\n" + cp932("出会い") + "\n",
