@@ -2,13 +2,15 @@
 // character sets.
 #include "platform/lead_byte.h"
 
+#include "base/sjis_lead.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
 namespace ngscreen {
 
-bool is_shift_jis_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool is_shift_jis_lead_byte(unsigned char c) { return is_sjis_lead(c); }
 
 bool is_system_lead_byte(unsigned char c) {
 #ifdef _WIN32

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "base/sjis_lead.h"
 #include "transform/cp932_tables.h"
 #include "transform/utf8_to_cp932.h"
 
@@ -10,7 +11,7 @@ namespace ngscreen::list {
 
 namespace {
 
-bool is_lead(byte b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool is_lead(byte b) { return is_sjis_lead(b); }
 bool is_trail(byte b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
 text_char invalid_byte(std::size_t at) { return {0, at, 1, false}; }

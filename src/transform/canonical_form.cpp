@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "base/sjis_lead.h"
 #include "transform/canonical_tables.h"
 
 namespace ngscreen {
@@ -15,7 +16,7 @@ namespace {
 
 using namespace canonical_data;
 
-bool is_lead_byte(byte c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool is_lead_byte(byte c) { return is_sjis_lead(c); }
 
 // The row of k_pair a lead byte reads, 0xFF for a byte that leads nothing.
 constexpr auto k_row_of_lead = [] {

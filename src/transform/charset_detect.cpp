@@ -2,6 +2,8 @@
 // side by side.
 #include "transform/charset_detect.h"
 
+#include "base/sjis_lead.h"
+
 namespace ngscreen {
 
 namespace {
@@ -52,7 +54,7 @@ reading read_sjis(byte_view s) {
         } else if (c >= 0xA1 && c <= 0xDF) {
             ++r.half_width;
             ++i;
-        } else if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < s.size() &&
+        } else if (is_sjis_lead(c) && i + 1 < s.size() &&
                    ((s[i + 1] >= 0x40 && s[i + 1] <= 0x7E) || (s[i + 1] >= 0x80 && s[i + 1] <= 0xFC))) {
             // A pair whose trail is an ASCII byte and whose lead is a Latin
             // letter's code (0xE0-0xFC) is what an accented letter before

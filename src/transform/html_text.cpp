@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "base/sjis_lead.h"
+
 namespace ngscreen {
 
 namespace {
@@ -190,7 +192,7 @@ void reverse_units(byte* out, std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to;) {
         const byte c = out[k];
         std::size_t len = 1;
-        if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && k + 1 < to) {
+        if (is_sjis_lead(c) && k + 1 < to) {
             len = 2;
         } else if (c == '&') {
             std::size_t e = k + 1;

@@ -1,13 +1,14 @@
 // sjis_to_cp932.cpp — one character per step, by its first byte.
 #include "transform/sjis_to_cp932.h"
 
+#include "base/sjis_lead.h"
 #include "transform/cp932_tables.h"
 
 namespace ngscreen {
 
 namespace {
 
-bool is_lead(byte b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool is_lead(byte b) { return is_sjis_lead(b); }
 bool is_trail(byte b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 }  // namespace

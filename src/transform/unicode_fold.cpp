@@ -2,6 +2,7 @@
 // among them marks Japanese text.
 #include "transform/unicode_fold.h"
 
+#include "base/sjis_lead.h"
 #include "transform/canonical_tables.h"
 
 namespace ngscreen {
@@ -11,7 +12,7 @@ std::size_t put_unicode_fold(char32_t c, std::uint8_t* out, bool& japanese_seen)
     if (!f) return 0;
     for (std::size_t k = 0; k < f->size; ++k) {
         const std::uint8_t b = f->bytes[k];
-        if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) japanese_seen = true;
+        if (is_sjis_lead(b)) japanese_seen = true;
         out[k] = b;
     }
     return f->size;

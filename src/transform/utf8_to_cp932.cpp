@@ -10,6 +10,7 @@
 #include <utility>
 #include <cstring>
 
+#include "base/sjis_lead.h"
 #include "transform/cp932_tables.h"
 #include "transform/unicode_fold.h"
 #include "transform/utf8_to_cp932_paths.h"
@@ -37,7 +38,7 @@ struct no_wide {
 void reverse_characters(byte* out, std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {
         const byte c = out[k];
-        if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && k + 1 < to) {
+        if (is_sjis_lead(c) && k + 1 < to) {
             std::swap(out[k], out[k + 1]);
             ++k;
         }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/sjis_lead.h"
 #include "decode/header_words.h"
 #include "explain/char_boundaries.h"
 #include "transform/base64.h"
@@ -14,7 +15,7 @@ namespace ngscreen::explain {
 
 namespace {
 
-bool is_lead(byte b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool is_lead(byte b) { return is_sjis_lead(b); }
 
 // The JIS X 0208 pair of a Shift_JIS pair, by the standard arithmetic;
 // false when it lies outside the 94 x 94 rows.

@@ -7,6 +7,7 @@
 #include <utility>
 #include <unordered_map>
 
+#include "base/sjis_lead.h"
 #include "screen/cp932_text.h"
 #include "screen/ng_words.h"
 #include "transform/canonical_form.h"
@@ -31,7 +32,7 @@ bool lost_space(byte_view word, const std::vector<byte>& form) {
     for (std::size_t k = 0; k < word.size(); ++k) {
         if (is_space_byte(word[k])) ++spaces;
         if (word[k] == 0x81 && k + 1 < word.size() && word[k + 1] == 0x40) ++spaces, ++k;  // ideographic space
-        else if (word[k] >= 0x81 && (word[k] <= 0x9F || word[k] >= 0xE0) && word[k] <= 0xFC) ++k;
+        else if (is_sjis_lead(word[k])) ++k;
     }
     for (const byte c : form)
         if (is_space_byte(c)) ++form_spaces;
