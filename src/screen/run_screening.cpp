@@ -3,12 +3,12 @@
 
 #include <cstdio>
 #include <string_view>
-#include <system_error>
 
 #include "base/cpu_features.h"
 #include "platform/file_load.h"
 #include "platform/lead_byte.h"
 #include "platform/program_path.h"
+#include "platform/read_failure.h"
 #include "screen/exit_status.h"
 #include "screen/screen.h"
 
@@ -60,7 +60,7 @@ run_outcome cannot_screen(std::string_view what, std::string_view path, const lo
     r.status = exit_cannot_screen;
     r.complaint = std::string(program_name) + ": cannot " + (why.opening ? "open" : "read") + " " +
                   std::string(what) + " " + shown_path(path) + ": " +
-                  std::generic_category().message(why.code) + "\n";
+                  load_failure_reason(why) + "\n";
     return r;
 }
 

@@ -13,7 +13,7 @@
 #endif
 
 #include "explain/mbox_split.h"
-#include "explain/read_failure.h"
+#include "platform/read_failure.h"
 #include "platform/file_load.h"
 
 namespace ngscreen::explain {

@@ -3,7 +3,7 @@
 #include "explain/outcome.h"
 
 #include "explain/mbox_split.h"
-#include "explain/read_failure.h"
+#include "platform/read_failure.h"
 #include "platform/file_load.h"
 
 namespace ngscreen::explain {

@@ -15,7 +15,7 @@
 #include "explain/ordered_screening.h"
 #include "explain/outcome.h"
 #include "explain/progress_bar.h"
-#include "explain/read_failure.h"
+#include "platform/read_failure.h"
 #include "explain/single_report.h"
 #include "explain/part_notes.h"
 #include "explain/word_probe.h"

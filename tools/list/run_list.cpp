@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "explain/read_failure.h"
+#include "platform/read_failure.h"
 #include "list/atomic_write.h"
 #include "screen/cp932_text.h"
 #include "list/help_text.h"
@@ -33,7 +33,7 @@ void err(const std::string& s) {
 
 std::optional<std::vector<byte>> read_or_say(const std::string& path) {
     std::optional<std::vector<byte>> text = load_file(path);
-    if (!text) err("cannot read '" + path + "': " + explain::read_failure_reason(path));
+    if (!text) err("cannot read '" + path + "': " + read_failure_reason(path));
     return text;
 }
 
@@ -127,7 +127,7 @@ int which(const std::string& program_path) {
     if (!ec && absolute.string() != where.path) out("  here:   " + absolute.string() + "\n");
     const std::optional<std::vector<byte>> text = load_file(where.path);
     if (!text) {
-        out("  state:  cannot be read: " + explain::read_failure_reason(where.path) +
+        out("  state:  cannot be read: " + read_failure_reason(where.path) +
             " (the filter then accepts every message it cannot screen)\n");
         return list_findings;
     }

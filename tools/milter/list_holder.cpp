@@ -3,10 +3,10 @@
 #include "milter/list_holder.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "milter/log_line.h"
 #include "platform/file_load.h"
+#include "platform/read_failure.h"
 
 namespace ngscreen::milter {
 
@@ -50,19 +50,15 @@ list_holder::refresh_result list_holder::refresh(list_trigger trigger, clock::ti
         }
     }
     pending_.reset();
-    int error = errno;
+    load_error why{true, errno};
     std::optional<std::vector<byte>> text;
-    if (now) {
-        errno = 0;
-        text = load_file(path_);
-        error = errno != 0 ? errno : EISDIR;  // a folder opens, but is no list
-    }
+    if (now) text = load_file(path_, &why);
     if (!text) {
         const bool repeat = stamp_failed_ && stamp_ == now && !force;
         stamp_ = now;
         stamp_failed_ = true;
         if (repeat) return {};
-        std::string message = "cannot read the list " + log_value(path_) + ": " + std::strerror(error);
+        std::string message = "cannot read the list " + log_value(path_) + ": " + load_failure_reason(why);
         if (have_list) message += "; keeping the list in use";
         return {false, message, {}};
     }

@@ -1,0 +1,25 @@
+// read_failure.h — why a file could not be read, in the system's words
+// ("No such file or directory", "Permission denied", "Is a directory"):
+// the one wording the filter, ngscreen-explain, ngscreen-list and the
+// milter give.
+// load_failure_reason: from the error load_file reported (platform/
+//   file_load.h); an error number of 0 (nothing set it) gives "could not be
+//   opened" or "could not be read".
+// read_failure_reason: for a caller that kept no load_error: the path is
+//   tried again to learn the reason; a folder is "Is a directory"; a file
+//   that opens this time (it became readable between the two tries) is
+//   "could not be read".
+// Thread-safe (no static buffer). Cost: read_failure_reason one stat and
+//   one open.
+#pragma once
+
+#include <string>
+
+#include "platform/file_load.h"
+
+namespace ngscreen {
+
+std::string load_failure_reason(const load_error& why);
+std::string read_failure_reason(const std::string& path);
+
+}  // namespace ngscreen
