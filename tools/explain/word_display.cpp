@@ -24,12 +24,6 @@ std::string hex_bytes(byte_view bytes) {
     return s;
 }
 
-void append_hex_mark(std::string& out, byte b) {
-    out += '<';
-    append_hex(out, b);
-    out += '>';
-}
-
 std::string word_hex(const ng_list& list, std::size_t word) {
     std::string s;
     s.reserve(list.words[word].size() * 2);

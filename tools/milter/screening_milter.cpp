@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "explain/sjis_display.h"
+#include "screen/cp932_display.h"
 #include "milter/client_networks.h"
 #include "milter/fault_seam.h"
 #include "milter/log_line.h"
@@ -110,10 +110,7 @@ sfsistat accept_skipped(connection& c) {
     return SMFIS_ACCEPT;
 }
 
-std::string shown_word(byte_view word) {
-    explain::sjis_display display(explain::display_target::utf8);
-    return display.show(word);
-}
+std::string shown_word(byte_view word) { return cp932_display(word, display_target::utf8); }
 
 // A reply text for smfi_setreply, where "%" must be doubled.
 std::string reply_text(const std::string& text) {
