@@ -24,10 +24,12 @@ TEST(MilterStats, CountsShownWithTheirLabels) {
     milter_options options;
     options.on_ng_word = action::tag;
     options.on_too_large = action::reject;
+    options.on_too_deep = action::quarantine;
     milter_stats s;
     s.count_message(outcome_kind::reject_ng_word);
     s.count_message(outcome_kind::reject_ng_word);
     s.count_message(outcome_kind::accept_japanese);
+    s.count_message(outcome_kind::reject_too_deep);
     s.count_skip(skip_kind::authenticated);
     s.count_tempfail("out-of-memory");
     s.count_tempfail("something-new");
@@ -43,6 +45,7 @@ TEST(MilterStats, CountsShownWithTheirLabels) {
              "ngscreen_milter_messages_total{verdict=\"accept\",reason=\"japanese\",action=\"accept\"} 1",
              "ngscreen_milter_messages_total{verdict=\"reject\",reason=\"no-japanese\",action=\"tag\"} 0",
              "ngscreen_milter_messages_total{verdict=\"unscreened\",reason=\"too-large\",action=\"reject\"} 0",
+             "ngscreen_milter_messages_total{verdict=\"reject\",reason=\"too-deep\",action=\"quarantine\"} 1",
              "ngscreen_milter_skipped_total{reason=\"authenticated\"} 1",
              "ngscreen_milter_skipped_total{reason=\"network\"} 0",
              "ngscreen_milter_tempfails_total{reason=\"out-of-memory\"} 1",

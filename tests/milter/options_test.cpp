@@ -21,6 +21,7 @@ TEST(MilterOptions, Defaults) {
     EXPECT_EQ(o.on_ng_word, action::reject);
     EXPECT_EQ(o.on_no_japanese, action::tag);
     EXPECT_EQ(o.on_too_large, action::accept);
+    EXPECT_EQ(o.on_too_deep, action::reject) << "the filter itself rejects a message too deep to screen";
     EXPECT_EQ(o.max_size, 10240000u);
     EXPECT_FALSE(o.list_path.has_value());
     EXPECT_FALSE(o.screen_authenticated);
@@ -86,6 +87,49 @@ TEST(MilterOptions, Values) {
     ASSERT_TRUE(std::holds_alternative<milter_options>(stats)) << std::get<usage_error>(stats).message;
     EXPECT_EQ(std::get<milter_options>(stats).stats_file, "/var/lib/node/ngscreen.prom");
     EXPECT_EQ(std::get<milter_options>(stats).stats_interval, 15);
+}
+
+// --on-too-deep takes the same action words as the other --on- options, in
+// either spelling, and sets only its own reason's action; its reply text
+// is checked like the others.
+TEST(MilterOptions, OnTooDeep) {
+    const struct {
+        std::vector<const char*> args;
+        action want;
+    } rows[] = {
+        {{"--on-too-deep", "reject"}, action::reject},
+        {{"--on-too-deep", "tempfail"}, action::tempfail},
+        {{"--on-too-deep=quarantine"}, action::quarantine},
+        {{"--on-too-deep=tag"}, action::tag},
+        {{"--on-too-deep", "accept"}, action::accept},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.args[0]);
+        const auto parsed = parse(r.args);
+        ASSERT_TRUE(std::holds_alternative<milter_options>(parsed)) << std::get<usage_error>(parsed).message;
+        const milter_options& o = std::get<milter_options>(parsed);
+        EXPECT_EQ(o.on_too_deep, r.want);
+        EXPECT_EQ(o.on_ng_word, action::reject);
+        EXPECT_EQ(o.on_no_japanese, action::tag);
+        EXPECT_EQ(o.on_too_large, action::accept);
+    }
+    const auto reply = parse({"--on-too-deep", "tempfail", "--too-deep-reply", "Nested too deep, try later"});
+    ASSERT_TRUE(std::holds_alternative<milter_options>(reply)) << std::get<usage_error>(reply).message;
+    EXPECT_EQ(std::get<milter_options>(reply).too_deep_reply, "Nested too deep, try later");
+    EXPECT_EQ(std::get<milter_options>(reply).ng_word_reply, milter_options{}.ng_word_reply);
+
+    const std::vector<std::vector<const char*>> bad = {
+        {"--on-too-deep", "drop"},
+        {"--on-too-deep"},
+        {"--on-too-deep="},
+        {"--too-deep-reply", "two\nlines"},
+        {"--too-deep-reply", ""},
+    };
+    for (const auto& args : bad) {
+        SCOPED_TRACE(std::string(args[0]) + (args.size() > 1 ? std::string(" ") + args[1] : ""));
+        EXPECT_TRUE(std::holds_alternative<usage_error>(parse(args)));
+    }
+    EXPECT_NE(help_text().find("--on-too-deep ACTION"), std::string::npos);
 }
 
 TEST(MilterOptions, UsageErrors) {

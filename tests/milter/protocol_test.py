@@ -172,6 +172,24 @@ mt.disconnect(conn)
     lines.append("mt.disconnect(conn)")
     c["chunks"] = "\n".join(lines)
 
+    # A structure deeper than full-MIME mode reads, with clean Japanese text
+    # at the bottom: refused as too deep to screen (--on-too-deep, reject by
+    # default), with its own reply and log reason.
+    deep = clean_body
+    for level in range(2, 110):
+        deep = (b"--d%d\r\nContent-Type: multipart/mixed; boundary=\"d%d\"\r\n\r\n" % (level, level - 1) + deep +
+                b"\r\n--d%d--\r\n" % level)
+    deep = deep.replace(b"boundary=\"d1\"", b"boundary=\"b1\"")
+    c["too_deep"] = """
+local conn = open(nil, nil)
+start(conn)
+envelope(conn, "DEEP1")
+headers(conn, {{"Subject", %(clean)s}, {"MIME-Version", "1.0"}, {"Content-Type", 'multipart/mixed; boundary="d109"'}})
+chunks(conn, %(deep)s, 65536)
+refused(conn, "a structure too deep to screen", "Message refused: its structure is too deep to screen")
+mt.disconnect(conn)
+""" % {"clean": lua(clean_subject), "deep": lua(deep)}
+
     c["abort"] = """
 local conn = open(nil, nil)
 start(conn)
@@ -460,6 +478,7 @@ def main():
         for want in (r"CHUNKNG1: reject reason=ng-word", r"AFTERABORT: accept reason=japanese",
                      r"V6SKIP: skip reason=network client=2001:db8::5", r"AUTHSKIP: skip reason=authenticated user=alice",
                      r": unscreened reason=too-large action=reject size=\d{5} ",
+                     r"DEEP1: reject reason=too-deep action=reject size=\d+ ",
                      r": error reason=header-not-added action=tempfail",
                      r"FORGED1: reject reason=no-japanese action=tag size=\d+ time=\S+ removed=3$",
                      r"FORGED2: reject reason=ng-word word=\"\S+\" line=1 action=reject size=\d+ time=\S+$",

@@ -80,6 +80,7 @@ std::string milter_stats::render(const milter_options& options) const {
         {outcome_kind::reject_ng_word, "reject", "ng-word", options.on_ng_word},
         {outcome_kind::reject_no_japanese, "reject", "no-japanese", options.on_no_japanese},
         {outcome_kind::unscreened_too_large, "unscreened", "too-large", options.on_too_large},
+        {outcome_kind::reject_too_deep, "reject", "too-deep", options.on_too_deep},
     };
     for (const row& r : rows) {
         const std::string labels = std::string("verdict=\"") + r.verdict + "\",reason=\"" + r.reason +

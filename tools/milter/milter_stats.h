@@ -8,7 +8,8 @@
 // Metrics (every counter from the milter's start):
 //   ngscreen_milter_messages_total{verdict,reason,action}  messages given an
 //       outcome at their end (accept/japanese, reject/ng-word,
-//       reject/no-japanese, unscreened/too-large) with the action set for it
+//       reject/no-japanese, unscreened/too-large, reject/too-deep) with the
+//       action set for it
 //   ngscreen_milter_skipped_total{reason}  not screened: network,
 //       authenticated (accepted at once), too-large (also counted above)
 //   ngscreen_milter_tempfails_total{reason}  could not screen: a 451 reply
@@ -37,7 +38,7 @@
 
 namespace ngscreen::milter {
 
-enum class outcome_kind { accept_japanese, reject_ng_word, reject_no_japanese, unscreened_too_large };
+enum class outcome_kind { accept_japanese, reject_ng_word, reject_no_japanese, unscreened_too_large, reject_too_deep };
 enum class skip_kind { network, authenticated, too_large };
 
 class milter_stats {
@@ -70,7 +71,7 @@ private:
     using counter = std::atomic<std::uint64_t>;
     static void add(counter& c) { c.fetch_add(1, std::memory_order_relaxed); }
 
-    std::array<counter, 4> messages_{};
+    std::array<counter, 5> messages_{};
     std::array<counter, 3> skipped_{};
     std::array<counter, tempfail_reasons.size() + 1> tempfails_{};
     counter forged_removed_{0};

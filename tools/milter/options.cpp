@@ -92,8 +92,8 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
             value = arg.substr(eq + 1);
         } else {
             if (name != "--socket" && name != "--list" && name != "--on-ng-word" && name != "--on-no-japanese" &&
-                name != "--on-too-large" && name != "--ng-word-reply" && name != "--no-japanese-reply" &&
-                name != "--too-large-reply" && name != "--tag-header" && name != "--skip-network" &&
+                name != "--on-too-large" && name != "--on-too-deep" && name != "--ng-word-reply" &&
+                name != "--no-japanese-reply" && name != "--too-large-reply" && name != "--too-deep-reply" && name != "--tag-header" && name != "--skip-network" &&
                 name != "--max-size" && name != "--timeout" && name != "--stats-file" &&
                 name != "--stats-interval" && name != "--socket-group" && name != "--socket-mode")
                 return usage_error{"unknown option '" + std::string(arg) + "'"};
@@ -112,14 +112,21 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
         } else if (name == "--list") {
             if (v.empty()) return bad("a path");
             o.list_path = v;
-        } else if (name == "--on-ng-word" || name == "--on-no-japanese" || name == "--on-too-large") {
+        } else if (name == "--on-ng-word" || name == "--on-no-japanese" || name == "--on-too-large" ||
+                   name == "--on-too-deep") {
             const std::optional<action> a = parse_action(v);
             if (!a) return bad("reject, tempfail, quarantine, tag or accept");
-            (name == "--on-ng-word" ? o.on_ng_word : name == "--on-no-japanese" ? o.on_no_japanese : o.on_too_large) = *a;
-        } else if (name == "--ng-word-reply" || name == "--no-japanese-reply" || name == "--too-large-reply") {
+            (name == "--on-ng-word"       ? o.on_ng_word
+             : name == "--on-no-japanese" ? o.on_no_japanese
+             : name == "--on-too-large"   ? o.on_too_large
+                                          : o.on_too_deep) = *a;
+        } else if (name == "--ng-word-reply" || name == "--no-japanese-reply" || name == "--too-large-reply" ||
+                   name == "--too-deep-reply") {
             if (v.empty() || !printable_ascii(v)) return bad("a non-empty text of printable ASCII");
-            (name == "--ng-word-reply" ? o.ng_word_reply
-             : name == "--no-japanese-reply" ? o.no_japanese_reply : o.too_large_reply) = v;
+            (name == "--ng-word-reply"       ? o.ng_word_reply
+             : name == "--no-japanese-reply" ? o.no_japanese_reply
+             : name == "--too-large-reply"   ? o.too_large_reply
+                                             : o.too_deep_reply) = v;
         } else if (name == "--tag-header") {
             if (v.empty() || !printable_ascii(v) || v.find_first_of(": ") != std::string::npos)
                 return bad("a header field name (printable ASCII, no ':' or space)");
@@ -190,12 +197,15 @@ Options:
   --on-no-japanese ACTION  action for a message with no Japanese text (tag)
   --on-too-large ACTION    action for a message past --max-size, which is not
                            screened (accept)
+  --on-too-deep ACTION     action for a message whose MIME structure goes
+                           deeper than full-MIME mode reads (reject)
                            ACTION: reject (550 5.7.1), tempfail (451 4.7.1),
                            quarantine (the server's hold queue), tag (accept
                            and add a header field), accept (log only)
   --ng-word-reply TEXT     reply text for an NG word
   --no-japanese-reply TEXT reply text for no Japanese text
   --too-large-reply TEXT   reply text for a message past --max-size
+  --too-deep-reply TEXT    reply text for a message too deep to screen
   --tag-header NAME        field added by the tag action (X-NGScreen)
   --skip-network CIDR      do not screen mail from these clients; repeatable,
                            IPv4 or IPv6 (10.0.0.0/8, 2001:db8::/32, ::1)

@@ -9,7 +9,10 @@
 //   --on-ng-word ACTION    reject | tempfail | quarantine | tag | accept
 //   --on-no-japanese ACTION
 //   --on-too-large ACTION  for messages past --max-size (not screened)
-//   --ng-word-reply TEXT, --no-japanese-reply TEXT, --too-large-reply TEXT
+//   --on-too-deep ACTION   full-MIME mode: for messages whose structure
+//                          goes deeper than the walk reads (default reject)
+//   --ng-word-reply TEXT, --no-japanese-reply TEXT, --too-large-reply TEXT,
+//   --too-deep-reply TEXT
 //                          the text after "550 5.7.1" (or "451 4.7.1")
 //   --tag-header NAME      the field the tag action adds (X-NGScreen)
 //   --skip-network CIDR    repeatable; IPv4 or IPv6, a bare address is a host
@@ -57,9 +60,11 @@ struct milter_options {
     action on_ng_word = action::reject;
     action on_no_japanese = action::tag;
     action on_too_large = action::accept;
+    action on_too_deep = action::reject;
     std::string ng_word_reply = "Message refused: it contains a word that is not accepted here";
     std::string no_japanese_reply = "Message refused: it holds no Japanese text";
     std::string too_large_reply = "Message too large to be screened";
+    std::string too_deep_reply = "Message refused: its structure is too deep to screen";
     std::string tag_header = "X-NGScreen";
     std::vector<client_network> skip_networks;
     bool screen_authenticated = false;

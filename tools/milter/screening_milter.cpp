@@ -267,6 +267,11 @@ sfsistat screen_at_end(SMFICTX* ctx, connection& c) {
             o = {outcome_kind::reject_ng_word, "reject", "ng-word", opt.on_ng_word, &opt.ng_word_reply};
             word = shown_word(list->words[r.match->word]);
             word_line = r.match->word + 1;
+        } else if (r.too_deep) {
+            // Full-MIME mode stopped reading the structure, and no word of
+            // what it read matched: refused as too deep to screen, the same
+            // order of reasons ngscreen-explain gives.
+            o = {outcome_kind::reject_too_deep, "reject", "too-deep", opt.on_too_deep, &opt.too_deep_reply};
         } else if (r.verdict == verdict_kind::reject) {
             o = {outcome_kind::reject_no_japanese, "reject", "no-japanese", opt.on_no_japanese, &opt.no_japanese_reply};
         }

@@ -7,6 +7,9 @@
 //   accept     reason=japanese     no NG word, Japanese text converted
 //   reject     reason=ng-word      an NG word occurs       -> --on-ng-word
 //   reject     reason=no-japanese  no Japanese text        -> --on-no-japanese
+//   reject     reason=too-deep     full-MIME mode: the structure goes
+//                                  deeper than the walk reads
+//                                                          -> --on-too-deep
 //   unscreened reason=too-large    past --max-size, no more of it kept
 //                                                          -> --on-too-large
 //   skip       reason=network | authenticated   not screened, accepted
