@@ -6,7 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "transform/big5_to_cp932.h"
 #include "transform/euc_jp_to_cp932.h"
+#include "transform/euc_kr_to_cp932.h"
+#include "transform/gb18030_to_cp932.h"
 #include "transform/iso2022jp_to_cp932.h"
 #include "transform/single_byte_to_cp932.h"
 #include "transform/sjis_to_cp932.h"
@@ -62,6 +65,10 @@ std::string_view charset_kind_name(charset_kind kind) {
     case charset_kind::utf16le: return "utf-16le";
     case charset_kind::utf16be: return "utf-16be";
     case charset_kind::single_byte: return "single-byte";
+    case charset_kind::gbk: return "gbk";
+    case charset_kind::gb18030: return "gb18030";
+    case charset_kind::big5: return "big5";
+    case charset_kind::euc_kr: return "euc-kr";
     case charset_kind::other: return "other";
     }
     return "other";
@@ -77,6 +84,10 @@ std::size_t convert_to_cp932(charset_id id, byte_view in, byte* out, bool& japan
     case charset_kind::utf16be: return convert_utf16_to_cp932(in, out, true, japanese_seen);
     case charset_kind::utf16le: return convert_utf16_to_cp932(in, out, false, japanese_seen);
     case charset_kind::single_byte: return convert_single_byte_to_cp932(in, out, id.table);
+    case charset_kind::gbk:
+    case charset_kind::gb18030: return convert_gb18030_to_cp932(in, out, japanese_seen);
+    case charset_kind::big5: return convert_big5_to_cp932(in, out, japanese_seen);
+    case charset_kind::euc_kr: return convert_euc_kr_to_cp932(in, out, japanese_seen);
     case charset_kind::none:
     case charset_kind::ascii:
     case charset_kind::other: break;

@@ -16,12 +16,14 @@
 //   RFC 2781, the byte-order mark decides, big-endian without one),
 //   utf16le and utf16be (a byte-order mark of either order still decides),
 //   single_byte (the ISO-8859, windows-125x, KOI8, macintosh, IBM866,
-//   windows-874 and x-mac-cyrillic families).
+//   windows-874 and x-mac-cyrillic families), gbk and gb18030 (one
+//   converter: GBK text is gb18030 text), big5, euc_kr.
 //   ascii      us-ascii, ascii (kept apart from windows-1252, where the
 //              standard puts them: 8-bit bytes under them are unlabelled text)
 //   none       no name at all
-//   other      any other name, and encodings not converted (GBK, gb18030,
-//              Big5, EUC-KR, the standard's "replacement" labels)
+//   other      any other name, and the encodings not converted (the
+//              standard's "replacement" labels: ISO-2022-KR, ISO-2022-CN,
+//              HZ-GB-2312)
 // Converting: ascii, none and other are copied unchanged (up to the first
 // zero byte) and set nothing. Every converter but UTF-16 reads its text up to
 // the span's end or its first zero byte; UTF-16 reads the whole span (its
@@ -38,7 +40,10 @@
 
 namespace ngscreen {
 
-enum class charset_kind { none, ascii, utf8, shift_jis, euc_jp, iso2022jp, utf16, utf16le, utf16be, single_byte, other };
+enum class charset_kind {
+    none, ascii, utf8, shift_jis, euc_jp, iso2022jp, utf16, utf16le, utf16be, single_byte,
+    gbk, gb18030, big5, euc_kr, other
+};
 
 struct charset_id {
     charset_kind kind = charset_kind::none;

@@ -65,7 +65,9 @@ TEST(CharsetTable, EveryStandardLabel) {
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         EXPECT_EQ(find_charset(upper).name, r.encoding);
         const bool converted = r.encoding == "UTF-8" || r.encoding == "Shift_JIS" || r.encoding == "EUC-JP" ||
-                               r.encoding == "ISO-2022-JP" || r.encoding == "UTF-16LE" || r.encoding == "UTF-16BE";
+                               r.encoding == "ISO-2022-JP" || r.encoding == "UTF-16LE" || r.encoding == "UTF-16BE" ||
+                               r.encoding == "GBK" || r.encoding == "gb18030" || r.encoding == "Big5" ||
+                               r.encoding == "EUC-KR";
         if (converted) {
             EXPECT_TRUE(is_converted(id.kind));
         }
