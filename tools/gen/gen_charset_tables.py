@@ -42,6 +42,7 @@ import json
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_cp932_tables import encode as cp932_code  # noqa: E402
 
