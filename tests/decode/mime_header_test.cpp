@@ -161,7 +161,11 @@ TEST(MimeHeader, RendersWords) {
          true},
         {"a fold in plain text is unfolded", "S: one\n two\n", "S: one two\n", false},
         // left as they stand
-        {"other charset", "S: =?gbk?Q?caf=E9?=\n", "S: =?gbk?Q?caf=E9?=\n", false},
+        {"other charset", "S: =?iso-2022-kr?Q?caf=E9?=\n", "S: =?iso-2022-kr?Q?caf=E9?=\n", false},
+        // GBK, Big5 and EUC-KR words are converted: kana in each
+        {"gbk Q word", "S: =?gbk?Q?=A4=A2?=\n", "S: " + a + "\n", true},
+        {"big5 B word", "S: =?Big5?B?xug=?=\n", "S: " + a + "\n", true},
+        {"euc-kr Q word", "S: =?ks_c_5601-1987?Q?=AA=A2?=\n", "S: " + a + "\n", true},
         // single-byte charsets: ASCII kept, letters CP932 holds only in two bytes dropped
         {"iso-8859-1 B word", "S: =?iso-8859-1?B?dmlhZ3Jh6Q==?=\n", "S: viagra\n", false},
         {"windows-1252 Q word", "S: =?Windows-1252?Q?caf=E9_=A5?=\n", "S: caf \x5C\n", false},

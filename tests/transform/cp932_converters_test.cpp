@@ -266,7 +266,9 @@ TEST(Charset, Names) {
         {"csShiftJIS", charset_kind::shift_jis}, {"cseucpkdfmtjapanese", charset_kind::euc_jp},
         {"unicode-1-1-utf-8", charset_kind::utf8}, {"csISO2022JP", charset_kind::iso2022jp},
         {"ascii", charset_kind::ascii},         {"UTF-16LE", charset_kind::utf16le},
-        {"utf-16be", charset_kind::utf16be},    {"GBK", charset_kind::other},
+        {"utf-16be", charset_kind::utf16be},    {"GBK", charset_kind::gbk},
+        {"GB18030", charset_kind::gb18030},    {"big5-hkscs", charset_kind::big5},
+        {"ks_c_5601-1987", charset_kind::euc_kr}, {"iso-2022-cn", charset_kind::other},
         {"a-charset-name-longer-than-any-label-the-table-holds", charset_kind::other},
     };
     for (const auto& [name, kind] : rows) {
