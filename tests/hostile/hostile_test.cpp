@@ -8,7 +8,8 @@
 // (--full-mime), with its own two statuses. The expected statuses follow
 // from the rules: a planted word counts only where the walk decodes the text
 // it stands in. In full-MIME mode a "<" before no markup is text
-// (unclosed_tag) and zero bytes end nothing (nul_crlf).
+// (unclosed_tag) and zero bytes end nothing (nul_crlf); it converts the
+// Chinese and Korean encodings, which the design mode does not read.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -70,6 +71,15 @@ const row rows[] = {
                                   "its UTF-8 is not converted"},
     {"escape_pairs", 0, 1, 0, 1, "shifts in and out with nothing between are empty; the word after them is converted"},
     {"eq_flood", 0, 1, 0, 1, "=?= starts no encoded word; the word after it is converted"},
+    // The Chinese and Korean encodings, read in full-MIME mode only.
+    {"gbk_body", 0, 0, 0, 1, "full-MIME: the GBK body is converted to its end"},
+    {"gbk_invalid", 0, 0, 0, 1, "full-MIME: bad GBK sequences go, the line feed ends them, the word after is found"},
+    {"gb18030_body", 0, 0, 0, 1, "full-MIME: the gb18030 body is converted to its end"},
+    {"gb18030_invalid", 0, 0, 0, 1, "full-MIME: cut and broken four-byte forms go, the word after them is found"},
+    {"big5_body", 0, 0, 0, 1, "full-MIME: the Big5 body is converted to its end"},
+    {"big5_invalid", 0, 0, 0, 1, "full-MIME: bad Big5 sequences go, the word after them is found"},
+    {"euc_kr_body", 0, 0, 0, 1, "full-MIME: the EUC-KR body is converted to its end"},
+    {"euc_kr_invalid", 0, 0, 0, 1, "full-MIME: bad EUC-KR sequences go, the word after them is found"},
 };
 
 class hostile : public ::testing::Test {
