@@ -1,10 +1,12 @@
 // char_refs.cpp — copy up to the next "&", read a number or a name there, and
-// write its character through the CP932 table.
+// write its character through the CP932 table. A right-to-left override
+// given as a reference opens a stretch that is turned round where it ends.
 #include "transform/char_refs.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "transform/cp932_tables.h"
 #include "transform/unicode_fold.h"
@@ -13,41 +15,13 @@ namespace ngscreen {
 
 namespace {
 
-struct named_char {
-    std::string_view name;
-    char32_t c;
-    bool legacy;  // also taken without ";"
+struct named_reference {
+    std::string_view name;  // without its ";"
+    bool legacy;            // also taken without ";"
+    char32_t chars[2];      // the second is 0 for a one-character name
 };
 
-// Sorted by name (byte order). Spaces are written as a plain space: CP932 has
-// no no-break space, and dropping it would join the words on either side.
-constexpr named_char k_names[] = {
-    {"AMP", U'&', true},      {"Dagger", 0x2021, false}, {"GT", U'>', true},       {"LT", U'<', true},
-    {"Prime", 0x2033, false}, {"QUOT", U'"', true},      {"ZeroWidthSpace", 0x200B, false},
-    {"acute", 0x00B4, false}, {"amp", U'&', true},       {"and", 0x2227, false},   {"ang", 0x2220, false},
-    {"angst", 0x212B, false}, {"apos", U'\'', false},    {"bigcirc", 0x25EF, false}, {"bigstar", 0x2605, false},
-    {"cap", 0x2229, false},   {"cent", 0x00A2, false},   {"centerdot", 0x30FB, false}, {"cir", 0x25CB, false},
-    {"cup", 0x222A, false},   {"dagger", 0x2020, false}, {"darr", 0x2193, false},  {"deg", 0x00B0, false},
-    {"divide", 0x00F7, false}, {"emsp", U' ', false},    {"ensp", U' ', false},    {"equiv", 0x2261, false},
-    {"exist", 0x2203, false}, {"female", 0x2640, false}, {"flat", 0x266D, false},  {"forall", 0x2200, false},
-    {"gt", U'>', true},       {"hArr", 0x21D4, false},   {"hellip", 0x2026, false}, {"horbar", 0x2015, false},
-    {"infin", 0x221E, false}, {"int", 0x222B, false},    {"isin", 0x2208, false},  {"larr", 0x2190, false},
-    {"ldquo", 0x201C, false}, {"lrm", 0x200E, false},    {"lsquo", 0x2018, false}, {"lt", U'<', true},
-    {"male", 0x2642, false},  {"mdash", 0x2014, false},  {"middot", 0x30FB, false}, {"mldr", 0x2026, false},
-    {"nabla", 0x2207, false}, {"nbsp", U' ', true},      {"ne", 0x2260, false},    {"ni", 0x220B, false},
-    {"not", 0x00AC, false},   {"para", 0x00B6, false},   {"part", 0x2202, false},  {"permil", 0x2030, false},
-    {"perp", 0x22A5, false},  {"plusmn", 0x00B1, false}, {"pound", 0x00A3, false}, {"prime", 0x2032, false},
-    {"quot", U'"', true},     {"rArr", 0x21D2, false},   {"radic", 0x221A, false}, {"rarr", 0x2192, false},
-    {"rdquo", 0x201D, false}, {"rlm", 0x200F, false},    {"rsquo", 0x2019, false}, {"sect", 0x00A7, false},
-    {"sharp", 0x266F, false}, {"shy", 0x00AD, false},    {"squ", 0x25A1, false},   {"square", 0x25A1, false},
-    {"star", 0x2606, false},  {"starf", 0x2605, false},  {"sub", 0x2282, false},   {"sube", 0x2286, false},
-    {"sum", 0x2211, false},   {"sung", 0x266A, false},   {"sup", 0x2283, false},   {"supe", 0x2287, false},
-    {"there4", 0x2234, false}, {"thinsp", U' ', false},  {"times", 0x00D7, false}, {"uarr", 0x2191, false},
-    {"uml", 0x00A8, false},   {"xcirc", 0x25EF, false},  {"yen", 0x00A5, false},   {"zwj", 0x200D, false},
-    {"zwnj", 0x200C, false},
-};
-
-constexpr std::size_t k_longest_name = 14;  // "ZeroWidthSpace"
+#include "transform/char_refs_data.inc"
 
 bool is_digit(byte c) { return c >= '0' && c <= '9'; }
 bool is_alnum(byte c) { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -58,18 +32,34 @@ int hex_value(byte c) {
     return -1;
 }
 
-const named_char* find_name(std::string_view name) {
-    const auto* at = std::lower_bound(std::begin(k_names), std::end(k_names), name,
-                                      [](const named_char& e, std::string_view key) { return e.name < key; });
-    return at != std::end(k_names) && at->name == name ? at : nullptr;
+const named_reference* find_name(std::string_view name) {
+    const auto* at = std::lower_bound(std::begin(k_named_references), std::end(k_named_references), name,
+                                      [](const named_reference& e, std::string_view key) { return e.name < key; });
+    return at != std::end(k_named_references) && at->name == name ? at : nullptr;
+}
+
+// What a browser puts for the number of a numeric reference: the C1
+// controls are read as the windows-1252 characters of those bytes; zero,
+// surrogates and numbers past U+10FFFF are the replacement character, which
+// CP932 cannot hold (0 here: nothing is written).
+char32_t numeric_character(std::uint32_t value, bool too_big) {
+    static constexpr char32_t k_c1[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    if (too_big || value == 0 || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    if (value >= 0x80 && value <= 0x9F) return k_c1[value - 0x80];
+    return static_cast<char32_t>(value);
 }
 
 struct reference {
     std::size_t size = 0;  // bytes the reference takes; 0 when there is none
-    char32_t c = 0;
+    char32_t chars[2] = {0, 0};
 };
 
-// The reference at `at` (where "&" stands), if any.
+// The reference at `at` (where "&" stands), if any, read as a browser's
+// tokenizer reads one in text.
 reference read_reference(byte_view s, std::size_t at) {
     const std::size_t n = s.size();
     std::size_t k = at + 1;
@@ -91,14 +81,39 @@ reference read_reference(byte_view s, std::size_t at) {
         }
         if (k == digits_from) return {};
         if (k < n && s[k] == ';') ++k;
-        return {k - at, too_big ? 0 : static_cast<char32_t>(value)};
+        return {k - at, {numeric_character(value, too_big), 0}};
     }
-    while (k < n && k - at - 1 < k_longest_name + 1 && is_alnum(s[k])) ++k;
-    const std::string_view name(reinterpret_cast<const char*>(s.data()) + at + 1, k - at - 1);
-    const named_char* e = find_name(name);
-    if (!e) return {};
-    if (k < n && s[k] == ';') return {k + 1 - at, e->c};
-    return e->legacy ? reference{k - at, e->c} : reference{};
+    // The name: the whole run of letters and digits when a ";" ends it and
+    // the table has it, else the longest legacy name the run starts with
+    // ("&notit;" is "¬it;", "&ampx" is "&x"), else none.
+    const std::size_t from = k;
+    while (k < n && k - from <= k_longest_name && is_alnum(s[k])) ++k;
+    const auto name_at = [&](std::size_t size) {
+        return std::string_view(reinterpret_cast<const char*>(s.data()) + from, size);
+    };
+    const std::size_t run = k - from;
+    if (run == 0) return {};
+    if (k < n && s[k] == ';' && run <= k_longest_name) {
+        if (const named_reference* e = find_name(name_at(run))) return {run + 2, {e->chars[0], e->chars[1]}};
+    }
+    for (std::size_t size = std::min(run, k_longest_legacy_name); size > 0; --size) {
+        const named_reference* e = find_name(name_at(size));
+        if (e && e->legacy) return {size + 1, {e->chars[0], e->chars[1]}};
+    }
+    return {};
+}
+
+// Puts the CP932 characters of out[from, to) in the opposite order, each
+// two-byte code kept whole.
+void reverse_characters(byte* out, std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+        const byte c = out[k];
+        if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && k + 1 < to) {
+            std::swap(out[k], out[k + 1]);
+            ++k;
+        }
+    }
+    std::reverse(out + from, out + to);
 }
 
 }  // namespace
@@ -107,11 +122,27 @@ std::size_t decode_char_refs(byte_view in, byte* out, bool& japanese_seen) {
     in = cut_at_zero(in);
     const std::size_t n = in.size();
     std::size_t r = 0, w = 0;
+    // Where the text a right-to-left override turned round starts in the
+    // output, while one is open (npos otherwise).
+    std::size_t reverse_from = npos;
+    const auto end_reversed = [&] {
+        if (reverse_from != npos) reverse_characters(out, reverse_from, w);
+        reverse_from = npos;
+    };
     while (r < n) {
         const void* amp = std::memchr(in.data() + r, '&', n - r);
-        const std::size_t q = amp ? static_cast<std::size_t>(static_cast<const byte*>(amp) - in.data()) : n;
+        std::size_t q = amp ? static_cast<std::size_t>(static_cast<const byte*>(amp) - in.data()) : n;
+        // Reversed text ends at the line's end as well.
+        const void* line_end = reverse_from != npos ? std::memchr(in.data() + r, '\n', q - r) : nullptr;
+        if (line_end) q = static_cast<std::size_t>(static_cast<const byte*>(line_end) - in.data());
         if (q > r) std::memmove(out + w, in.data() + r, q - r);
         w += q - r;
+        if (line_end) {
+            end_reversed();
+            out[w++] = '\n';
+            r = q + 1;
+            continue;
+        }
         if (q == n) break;
         const reference ref = read_reference(in, q);
         if (ref.size == 0) {
@@ -120,9 +151,20 @@ std::size_t decode_char_refs(byte_view in, byte* out, bool& japanese_seen) {
             continue;
         }
         r = q + ref.size;
-        if (const std::uint16_t code = cp932_from_unicode(ref.c)) w += put_cp932(code, out + w, japanese_seen);
-        else w += put_unicode_fold(ref.c, out + w, japanese_seen);
+        for (const char32_t c : ref.chars) {
+            if (c == 0) break;
+            if (c == 0x202E) {
+                if (reverse_from == npos) reverse_from = w;
+            } else if (c == 0x202C || c == 0x2029) {
+                end_reversed();
+            } else if (const std::uint16_t code = cp932_from_unicode(c)) {
+                w += put_cp932(code, out + w, japanese_seen);
+            } else {
+                w += put_unicode_fold(c, out + w, japanese_seen);
+            }
+        }
     }
+    end_reversed();
     return w;
 }
 

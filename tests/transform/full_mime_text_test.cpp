@@ -128,6 +128,17 @@ TEST(CharRefs, Rows) {
         {"middot is the katakana middle dot", "&middot;", "\x81\x45", true},
         {"mdash is the horizontal bar", "&mdash;", "\x81\x5C", true},
         {"times", "&times;", "\x81\x7E", true},
+        {"greek by name", "&alpha;&Omega;", "\x83\xBF\x83\xB6", true},
+        {"the longest name, a character CP932 lacks", "a&CounterClockwiseContourIntegral;b", "ab", false},
+        {"two characters, the second dropped", "&nvlt;", "<", false},
+        // legacy names: without ";" the longest legacy name the letters start with
+        {"legacy name before letters", "&notit;", "\x81\xCAit;", true},
+        {"legacy name before a letter", "&ampx", "&x", false},
+        {"legacy name before kanji", "&lt\x8A\xBF", "<\x8A\xBF", false},
+        {"not legacy without semicolon", "&alpha x", "&alpha x", false},
+        // numbers a browser reads otherwise
+        {"windows-1252 range", "&#133;&#x85;", "\x81\x63\x81\x63", true},
+        {"surrogate", "a&#xD800;b", "ab", false},
         // dropped: CP932 cannot hold it
         {"emoji inside a word", "\x95\xF3&#x1F600;\x90\xCE", "\x95\xF3\x90\xCE", false},
         {"zero-width space by number", "a&#8203;b", "ab", false},
@@ -148,6 +159,29 @@ TEST(CharRefs, Rows) {
         bool seen = false;
         const std::size_t n = decode_char_refs(buf, buf.data(), seen);
         EXPECT_LE(n, r.in.size());
+        EXPECT_EQ(escaped(byte_view(buf.data(), n)), escaped(r.out));
+        EXPECT_EQ(seen, r.seen);
+    }
+}
+
+// A right-to-left override given by a reference turns the text round as
+// the raw character does: to its pop, a line end or the text's end.
+TEST(CharRefs, RightToLeftOverrideByReference) {
+    const ref_row rows[] = {
+        {"hex, with its pop", "&#x202E;onisac&#x202C;", "casino", false},
+        {"decimal, to the end", "&#8238;onisac", "casino", false},
+        {"text around it stays", "ab&#x202E;dc&#x202C;ef", "abcdef", false},
+        {"ends at the line end", "x&#x202E;cba\ny", "xabc\ny", false},
+        {"two-byte codes stay whole", "&#x202E;\x83\x6D\x83\x57\x83\x4A&#x202C;", "\x83\x4A\x83\x57\x83\x6D", false},
+        {"references inside are characters first", "&#x202E;&#x63;ba&#x202C;", "abc", false},
+        {"a pop alone does nothing", "ab&#x202C;c", "abc", false},
+        {"paragraph separator ends it", "&#x202E;ba&#x2029;dc", "abdc", false},
+    };
+    for (const ref_row& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.in));
+        std::vector<byte> buf(r.in.begin(), r.in.end());
+        bool seen = false;
+        const std::size_t n = decode_char_refs(buf, buf.data(), seen);
         EXPECT_EQ(escaped(byte_view(buf.data(), n)), escaped(r.out));
         EXPECT_EQ(seen, r.seen);
     }
