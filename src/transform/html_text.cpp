@@ -260,6 +260,13 @@ std::size_t strip_html(byte_view in, byte* out) {
         }
         // "<!", "<?" and "</" not followed by a letter open a bogus comment
         // up to the next ">" ("</>" is nothing at all).
+        // "</" at the very end is text: the tokenizer meets the end before
+        // any tag name.
+        if (next == '/' && q + 2 == n) {
+            put(q, n);
+            r = n;
+            break;
+        }
         if (next == '!' || next == '?' || (next == '/' && !(q + 2 < n && is_letter(in[q + 2])))) {
             r = skip_past(in, q + 1, ">");
             continue;

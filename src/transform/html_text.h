@@ -12,7 +12,8 @@
 // Rules, as a browser's tokenizer reads HTML:
 //   comments: "<!--" to the next "-->" or "--!>"; "<!-->" and "<!--->" are
 //     whole empty comments. "<!", "<?" and "</" not before a letter open a
-//     bogus comment to the next ">".
+//     bogus comment to the next ">"; a "</" that ends the text is
+//     text.
 //   tags: "<" or "</" and a letter start a tag that ends at the next ">"
 //     outside its attribute values: a ">" inside a quoted value is part of
 //     the value ('<a title="x>y">' is one tag). Any other "<" is text.
