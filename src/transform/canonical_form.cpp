@@ -6,6 +6,7 @@
 #include "transform/canonical_form.h"
 
 #include <array>
+#include <vector>
 
 #include "base/sjis_lead.h"
 #include "transform/canonical_tables.h"
@@ -62,25 +63,44 @@ bool is_counter(std::uint16_t code) {
 bool takes_voiced(byte c) { return c == 0xB3 || (c >= 0xB6 && c <= 0xC4) || (c >= 0xCA && c <= 0xCE); }
 bool takes_semi_voiced(byte c) { return c >= 0xCA && c <= 0xCE; }
 
+// Where each byte written came from, when asked (canonical_origins): the
+// bytes [from, to) of the text read. The filter's own pass records nothing.
+struct origin_recorder {
+    canonical_origin* map = nullptr;
+    void record(std::size_t w, std::size_t size, std::size_t from, std::size_t to) {
+        for (std::size_t k = w; k < w + size; ++k) {
+            map->from[k] = from;
+            map->to[k] = to;
+        }
+    }
+    // The character written last (at [at, w)) took in the text up to `to`.
+    void extend(std::size_t at, std::size_t w, std::size_t to) {
+        for (std::size_t k = at; k < w; ++k) map->to[k] = to;
+    }
+};
+
+template <bool Traced>
 struct writer {
     byte* p;
+    origin_recorder origins;
     std::size_t w = 0;
     std::uint8_t prev = 0;       // kind of the last character written
     std::size_t prev_at = npos;  // where it starts
 
-    void put(const byte* bytes, std::size_t size, std::uint8_t kind) {
+    // Writes the spelling of the character read at [from, to).
+    void put(const byte* bytes, std::size_t size, std::uint8_t kind, std::size_t from, std::size_t to) {
+        if constexpr (Traced) origins.record(w, size, from, to);
         prev_at = w;
         for (std::size_t k = 0; k < size; ++k) p[w++] = bytes[k];
         prev = kind;
     }
 };
 
-}  // namespace
-
-std::size_t canonicalize_cp932(std::span<byte> text) {
+template <bool Traced>
+std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
     byte* const p = text.data();
     const std::size_t n = text.size();
-    writer out{p};
+    writer<Traced> out{p, origin_recorder{map}};
     std::size_t r = 0;
     // A run of Cyrillic and Greek look-alikes already looked through: up to
     // `latin_run_end` they stand for Latin letters when `latin_run_folds`.
@@ -104,6 +124,7 @@ std::size_t canonicalize_cp932(std::span<byte> text) {
                 if (c < 0x80) {
                     const canon_entry& e = k_single[c];
                     if ((e.kind & (kind_space | kind_kana_lookalike)) && (prev & (kind_japanese | kind_katakana))) break;
+                    if constexpr (Traced) out.origins.record(w, 1, r, r + 1);
                     prev_at = w;
                     p[w++] = e.bytes[0];
                     prev = e.kind;
@@ -116,6 +137,7 @@ std::size_t canonicalize_cp932(std::span<byte> text) {
                 if (t < 0x40 || t > 0xFC) break;
                 const canon_entry& e = k_pair[row][t - 0x40];
                 if (e.size == 0 || (e.kind & k_looks_around)) break;
+                if constexpr (Traced) out.origins.record(w, e.size, r, r + 2);
                 prev_at = w;
                 p[w] = e.bytes[0];
                 p[w + 1] = e.bytes[1];
@@ -131,7 +153,7 @@ std::size_t canonicalize_cp932(std::span<byte> text) {
         const char_at ch = read_char(p, n, r);
         const canon_entry& e = *ch.entry;
         if (e.size == 0) {  // a code with no character stays as it stands
-            out.put(p + r, ch.size, 0);
+            out.put(p + r, ch.size, 0, r, r + ch.size);
             r += ch.size;
             continue;
         }
@@ -152,7 +174,7 @@ std::size_t canonicalize_cp932(std::span<byte> text) {
                 // rewritten over itself.
                 for (std::size_t k = r; k < j;) {
                     const char_at d = read_char(p, n, k);
-                    out.put(d.entry->bytes, d.entry->size, kind_space);
+                    out.put(d.entry->bytes, d.entry->size, kind_space, k, k + d.size);
                     k += d.size;
                 }
             }
@@ -169,6 +191,7 @@ std::size_t canonicalize_cp932(std::span<byte> text) {
                     if (const std::uint16_t marked = k_hiragana_marked[before - 0x829F][voiced ? 0 : 1]) {
                         p[out.prev_at] = static_cast<byte>(marked >> 8);
                         p[out.prev_at + 1] = static_cast<byte>(marked);
+                        if constexpr (Traced) out.origins.extend(out.prev_at, out.w, r);
                         continue;
                     }
                 }
@@ -176,10 +199,10 @@ std::size_t canonicalize_cp932(std::span<byte> text) {
             if (out.prev_at != npos && out.w - out.prev_at == 1 &&
                 (voiced ? takes_voiced(p[out.prev_at]) : takes_semi_voiced(p[out.prev_at]))) {
                 const byte mark = voiced ? 0xDE : 0xDF;
-                out.put(&mark, 1, kind_japanese | kind_katakana);
+                out.put(&mark, 1, kind_japanese | kind_katakana, r - ch.size, r);
                 continue;
             }
-            out.put(e.bytes, e.size, kind);
+            out.put(e.bytes, e.size, kind, r - ch.size, r);
             continue;
         }
 
@@ -210,8 +233,8 @@ std::size_t canonicalize_cp932(std::span<byte> text) {
                 stands_for_kana = kana_run_folds;
             }
             r += ch.size;
-            if (stands_for_kana) out.put(l->bytes, l->size, kind_japanese | kind_katakana);
-            else out.put(e.bytes, e.size, kind);
+            if (stands_for_kana) out.put(l->bytes, l->size, kind_japanese | kind_katakana, r - ch.size, r);
+            else out.put(e.bytes, e.size, kind, r - ch.size, r);
             continue;
         }
 
@@ -232,17 +255,32 @@ std::size_t canonicalize_cp932(std::span<byte> text) {
             r += ch.size;
             if (stands_for_latin) {
                 const lookalike* l = find_lookalike(ch.code);
-                out.put(l->bytes, l->size, kind_letter);
+                out.put(l->bytes, l->size, kind_letter, r - ch.size, r);
             } else {
-                out.put(e.bytes, e.size, kind);
+                out.put(e.bytes, e.size, kind, r - ch.size, r);
             }
             continue;
         }
 
-        out.put(e.bytes, e.size, kind);
+        out.put(e.bytes, e.size, kind, r, r + ch.size);
         r += ch.size;
     }
     return out.w;
+}
+
+}  // namespace
+
+std::size_t canonicalize_cp932(std::span<byte> text) { return canonicalize<false>(text, nullptr); }
+
+canonical_origin canonical_origins(byte_view text) {
+    std::vector<byte> copy(text.begin(), text.end());
+    canonical_origin map;
+    map.from.resize(text.size());
+    map.to.resize(text.size());
+    const std::size_t n = canonicalize<true>(copy, &map);
+    map.from.resize(n);
+    map.to.resize(n);
+    return map;
 }
 
 }  // namespace ngscreen

@@ -40,11 +40,24 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "base/byte_span.h"
 
 namespace ngscreen {
 
 std::size_t canonicalize_cp932(std::span<byte> text);
+
+// Where each byte of the canonical form came from, for a report that shows
+// a match as the message wrote it: byte i of the form spells the character
+// (or the kana and its joined mark) at [from[i], to[i]) of the text given,
+// so a match at [s, e) of the form was written at [from[s], to[e - 1]).
+// Removed white space belongs to no byte. Built by the same pass on a copy
+// of the text, only when a report asks (the filter never does): two words a
+// byte of the text, linear.
+struct canonical_origin {
+    std::vector<std::size_t> from, to;
+};
+canonical_origin canonical_origins(byte_view text);
 
 }  // namespace ngscreen

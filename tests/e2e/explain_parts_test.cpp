@@ -228,6 +228,25 @@ TEST(ExplainParts, FullMimeNamesEachPartAndWhereAWordStands) {
     }
 }
 
+// Full-MIME mode searches the canonical form, whose offsets are not the
+// walk's: a match in a later part, behind text the form shortened, is still
+// placed in its own part, and shown as the message wrote it.
+TEST(ExplainParts, FullMimeShowsAMatchAsWrittenInItsOwnPart) {
+    testing::temp_dir dir;
+    std::string filler;
+    for (int i = 0; i < 40; ++i) filler += "アイウエオ 未 公 開 ";
+    testing::write_file(dir / "NGWORD.txt", testing::to_cp932("カジノ") + "\n");
+    testing::write_file(dir / "later.eml", "Subject: hello\nContent-Type: multipart/mixed; boundary=b\n\n--b\n"
+                                           "Content-Type: text/plain; charset=utf-8\n\n" + filler +
+                                               "\n--b\nContent-Type: text/plain; charset=utf-8\n\nxx ｶｼﾞﾉ\n--b--\n");
+    const testing::run_result res =
+        run_explain({"--full-mime", "--list", (dir / "NGWORD.txt").string(), (dir / "later.eml").string()}, dir.path());
+    EXPECT_EQ(res.status, 0) << res.err;
+    for (const std::string line : {"  in:        part 2 text/plain\n", "(B6 BC DE C9)\n  in:"})
+        EXPECT_NE(res.out.find(line), std::string::npos) << line << "\nin:\n" << res.out;
+    EXPECT_NE(res.out.find("  written:   \""), std::string::npos) << res.out;
+}
+
 }  // namespace
 }  // namespace ngscreen
 

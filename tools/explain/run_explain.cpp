@@ -10,6 +10,7 @@
 #include "explain/batch_summary.h"
 #include "explain/explain_status.h"
 #include "explain/help_text.h"
+#include "explain/match_origin.h"
 #include "explain/message_sources.h"
 #include "explain/options.h"
 #include "explain/ordered_screening.h"
@@ -61,7 +62,7 @@ void append_word_probe(std::string& out, const std::string& utf8, const screen_r
     const std::string indent(13, ' ');
     out += "  --word:    \"" + list::show_utf8(bytes_of(utf8)) + "\" (" + list::hex_bytes(w.bytes) + "), " +
            (line ? "line " + std::to_string(line) + " of the list" : std::string("not in the list")) + "\n";
-    const std::vector<part_note> notes = describe_parts(result.tree, cut_at_zero(result.text));
+    const std::vector<part_note> notes = describe_parts(result.tree, match_origins(result).walk_text());
     for (const std::string& l : probe_word(bytes_of(utf8), w.bytes, result, notes)) out += indent + l + "\n";
 }
 
@@ -80,7 +81,8 @@ int explain_one(const explain_options& o, const ng_list& list, const std::string
     const screen_options screen{.find_first_in_list = !o.text,
                                 .want_tree = !o.text,
                                 .full_mime = o.full_mime,
-                                .keep_text_before_canonical = o.before_canonical};
+                                // The report shows a match as the walk wrote it.
+                                .keep_text_before_canonical = o.before_canonical || (o.full_mime && !o.text)};
     const screen_result result =
         screen_message(message ? message->bytes() : std::span<byte>(from_stdin), list, screen);
     if (o.text) {

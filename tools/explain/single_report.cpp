@@ -6,6 +6,7 @@
 #include <span>
 
 #include "explain/batch_lines.h"
+#include "explain/match_origin.h"
 #include "explain/part_notes.h"
 #include "explain/word_display.h"
 
@@ -160,7 +161,10 @@ void append_report(std::string& out, const std::string& name, const screen_resul
                    const ng_list& list, const std::string& list_path, bool full_mime, sjis_display& display) {
     out += name + ": " + verdict_name(o) + "\n";
     const byte_view text = cut_at_zero(result.text);
-    const std::vector<part_note> notes = describe_parts(result.tree, text);
+    // The part trace's offsets are those of the text the walk wrote, before
+    // any canonical form: parts and fields are looked up there.
+    const match_origins origins(result);
+    const std::vector<part_note> notes = describe_parts(result.tree, origins.walk_text());
     if (o.reason == reason_kind::ng_word) {
         const byte_view word = list.words[o.word];
         const std::vector<bool> starts = character_starts(text);
@@ -168,7 +172,14 @@ void append_report(std::string& out, const std::string& name, const screen_resul
         field(out, "word", quoted_word(list, o.word, display) + " (" + hex_bytes(word) + ")");
         field(out, "found at", "byte " + std::to_string(o.offset) + " of the " + std::to_string(text.size()) +
                                    "-byte screening text");
-        if (const std::string in = locate_in_parts(result.tree, notes, text, o.offset); !in.empty())
+        const written_match written = origins.locate(o.offset, word.size());
+        if (origins.walk_text().data() != text.data()) {
+            // The canonical form was searched: the match as the message wrote it.
+            const byte_view as_written = origins.walk_text().subspan(written.offset, written.length);
+            field(out, "written", "\"" + display.show(as_written) + "\" (" + hex_bytes(as_written) + ")");
+        }
+        if (const std::string in = locate_in_parts(result.tree, notes, origins.walk_text(), written.offset);
+            !in.empty())
             field(out, "in", in);
         append_context(out, text, starts, o.offset, word.size(), display);
         if (o.alignment.straddles()) append_alignment(out, text, starts, o, list, result.japanese_seen, display);

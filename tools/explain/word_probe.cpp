@@ -7,6 +7,7 @@
 #include "base/sjis_lead.h"
 #include "decode/header_words.h"
 #include "explain/char_boundaries.h"
+#include "explain/match_origin.h"
 #include "transform/base64.h"
 #include "transform/jis_to_sjis.h"
 #include "transform/quoted_printable.h"
@@ -162,7 +163,12 @@ std::vector<std::string> probe_word(byte_view utf8_word, byte_view cp932_word, c
                                     const std::vector<part_note>& notes) {
     std::vector<std::string> lines;
     const byte_view text = cut_at_zero(result.text);
-    const auto where = [&](std::size_t offset) { return locate_in_parts(result.tree, notes, text, offset); };
+    // Parts and fields are looked up in the text the walk wrote (the
+    // screening text may be its canonical form).
+    const match_origins origins(result);
+    const auto where = [&](std::size_t offset) {
+        return locate_in_parts(result.tree, notes, origins.walk_text(), origins.locate(offset, 1).offset);
+    };
 
     // 1 As the filter searches it.
     if (const std::size_t at = find_bytes(text, cp932_word); at != npos) {
