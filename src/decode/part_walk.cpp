@@ -6,6 +6,10 @@ namespace ngscreen {
 part_walk::part_walk(walk_context& ctx, int depth, bool full_mime)
     : ctx_(ctx), depth_(depth), full_mime_(full_mime), out_start_(ctx.out.size()) {
     if (!ctx_.tree) return;
+    if (ctx_.tree->size() >= ctx_.tree_limit) {
+        ++ctx_.tree_left_out;
+        return;
+    }
     index_ = ctx_.tree->size();
     part_trace& t = ctx_.tree->emplace_back();
     t.depth = depth;

@@ -40,7 +40,7 @@ public:
     part_walk& operator=(const part_walk&) = delete;
 
     // The part's trace entry, or null when no tree is kept.
-    part_trace* trace() const { return ctx_.tree ? &(*ctx_.tree)[index_] : nullptr; }
+    part_trace* trace() const { return ctx_.tree && index_ != no_entry ? &(*ctx_.tree)[index_] : nullptr; }
 
     bool too_deep() const { return depth_ > max_walk_depth; }
     // Appends the part as it stands and closes the entry.
@@ -66,7 +66,8 @@ private:
     int depth_;
     bool full_mime_;
     std::size_t out_start_;
-    std::size_t index_ = 0;
+    static constexpr std::size_t no_entry = static_cast<std::size_t>(-1);
+    std::size_t index_ = no_entry;  // no entry: no tree kept, or past its limit
 };
 
 // The multipart loop. `search(body, from)` is the mode's own delimiter

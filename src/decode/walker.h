@@ -136,6 +136,11 @@ struct walk_context {
     std::vector<byte>& out;
     bool japanese_seen = false;
     std::vector<part_trace>* tree = nullptr;  // filled when not null
+    // The tree keeps at most this many parts; the walk counts the parts
+    // past it in tree_left_out and keeps nothing of them, so a message of
+    // a million parts costs the tree no more than the first ones.
+    std::size_t tree_limit = static_cast<std::size_t>(-1);
+    std::size_t tree_left_out = 0;
     // Full-MIME mode: a part lay deeper than max_walk_depth (the design
     // mode leaves it false).
     bool too_deep = false;

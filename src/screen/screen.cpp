@@ -21,7 +21,9 @@ screen_result screen_message(std::span<byte> message, const ng_list& list, const
     // The walk never appends more bytes than the message holds.
     result.text.reserve(large_area_size(message.size() + 1));
     advise_large_pages(result.text.data(), result.text.capacity());
-    walk_context ctx{.out = result.text, .tree = options.want_tree ? &result.tree : nullptr};
+    walk_context ctx{.out = result.text,
+                     .tree = options.want_tree ? &result.tree : nullptr,
+                     .tree_limit = options.tree_limit};
     result.walk_count = options.full_mime ? walk_mime_part(ctx, message, true, 0) : walk_text(ctx, message, true, 0);
     if (options.full_mime && options.canonical_form) {
         if (options.keep_text_before_canonical) result.text_before_canonical = result.text;
@@ -31,6 +33,7 @@ screen_result screen_message(std::span<byte> message, const ng_list& list, const
     result.japanese_seen = ctx.japanese_seen;
     const ng_verdict v = match_ng_words(result.text, list, ctx.japanese_seen, options.find_first_in_list);
     result.too_deep = ctx.too_deep;
+    result.tree_left_out = ctx.tree_left_out;
     result.verdict = ctx.too_deep ? verdict_kind::reject : v.verdict;
     result.match = v.match;
     return result;

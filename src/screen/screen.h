@@ -24,6 +24,9 @@ namespace ngscreen {
 struct screen_options {
     bool find_first_in_list = false;  // which word matched, not only whether
     bool want_tree = false;
+    // The part tree keeps the first tree_limit parts; the rest are only
+    // counted (screen_result::tree_left_out).
+    std::size_t tree_limit = 10000;
     // Full-MIME mode (mime_walker.h): every charset to CP932, every MIME
     // structure; without it the design's walk, byte for byte.
     bool full_mime = false;
@@ -49,6 +52,7 @@ struct screen_result {
     std::size_t walk_count = 0;
     std::optional<word_match> match;
     std::vector<part_trace> tree;
+    std::size_t tree_left_out = 0;  // parts past the tree's limit
 };
 
 screen_result screen_message(std::span<byte> message, const ng_list& list, const screen_options& options = {});

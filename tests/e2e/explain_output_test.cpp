@@ -236,6 +236,34 @@ TEST(ExplainOutput, TreeFollowsTheCoresTrace) {
     }
 }
 
+// A report keeps the first 10,000 parts of a message: a message of 10,050
+// sub-parts (and its top part) is screened whole, the word in its last
+// part found, and the report and --tree say how many parts were not kept.
+TEST(ExplainOutput, ReportKeepsTheFirstPartsOfAHugeMessage) {
+    testing::temp_dir dir;
+    std::string message = "Subject: many\nContent-Type: multipart/mixed; boundary=b\n\n";
+    for (int i = 0; i < 10049; ++i) message += "--b\nContent-Type: text/plain\n\nx\n";
+    message += "--b\nContent-Type: text/plain\n\nviagra\n--b--\n";
+    testing::write_file(dir / "many.eml", message);
+    testing::write_file(dir / "list.txt", "viagra\n");
+    const testing::run_result r = run_explain({"--list", "list.txt", "many.eml"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("viagra"), std::string::npos) << r.out.substr(0, 2000);
+    EXPECT_NE(r.out.find("and 51 parts after those, screened but not kept for the report"), std::string::npos)
+        << r.out.substr(0, 4000);
+    const testing::run_result tree = run_explain({"--list", "list.txt", "--tree", "many.eml"}, dir.path());
+    const std::vector<std::string> lines = testing::split(tree.out, '\n');
+    ASSERT_EQ(lines.size(), 10002u);  // 10,000 parts, the note, and the empty piece after the last line feed
+    EXPECT_EQ(lines[10000], "and 51 parts after those, screened but not kept for the report");
+
+    std::vector<byte> bytes = testing::to_bytes(message);
+    const screen_result core =
+        screen_message(bytes, load_ng_list(testing::to_bytes("viagra\n")), screen_options{.want_tree = true});
+    EXPECT_EQ(core.tree.size(), 10000u);
+    EXPECT_EQ(core.tree_left_out, 51u);
+    EXPECT_EQ(core.verdict, verdict_kind::reject);
+}
+
 // Misuse: status 2, one line naming the problem, then the pointer to --help,
 // on standard error; nothing on standard output.
 TEST(ExplainOutput, UsageErrors) {

@@ -92,7 +92,7 @@ int explain_one(const explain_options& o, const ng_list& list, const std::string
     }
     sjis_display display(terminal_target());
     std::string out;
-    if (o.tree) append_tree(out, result.tree, display);
+    if (o.tree) append_tree(out, result.tree, result.tree_left_out, display);
     else append_report(out, path == "-" ? "(standard input)" : path, result, classify(result, list), list, list_path,
                         o.full_mime, display);
     if (o.word && !o.tree) append_word_probe(out, *o.word, result, list);

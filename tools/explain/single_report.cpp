@@ -125,9 +125,17 @@ void append_names(std::string& out, unsigned bits, std::span<const part_bit_name
     if (!any) out += "none";
 }
 
+// The parts past the report's limit, which were screened all the same.
+std::string not_kept_note(std::size_t not_kept) {
+    std::string note = "and ";
+    note += std::to_string(not_kept);
+    note += " parts after those, screened but not kept for the report";
+    return note;
+}
+
 // One line a part: its number, type, charset and transfer encoding, and
 // under it why it gave nothing, when it did not.
-void append_parts(std::string& out, const std::vector<part_note>& notes) {
+void append_parts(std::string& out, const std::vector<part_note>& notes, std::size_t not_kept) {
     std::size_t width = 0;
     for (const part_note& n : notes) width = std::max(width, std::min<std::size_t>(n.number.size(), 24));
     // Every part that gave nothing is listed; of the others, the first
@@ -153,6 +161,7 @@ void append_parts(std::string& out, const std::vector<part_note>& notes) {
     }
     if (left_out)
         field(out, "", "and " + std::to_string(left_out) + " more parts, none of them skipped (--tree lists them all)");
+    if (not_kept) field(out, "", not_kept_note(not_kept));
 }
 
 }  // namespace
@@ -176,7 +185,12 @@ void append_report(std::string& out, const std::string& name, const screen_resul
         if (origins.walk_text().data() != text.data()) {
             // The canonical form was searched: the match as the message wrote it.
             const byte_view as_written = origins.walk_text().subspan(written.offset, written.length);
-            field(out, "written", "\"" + display.show(as_written) + "\" (" + hex_bytes(as_written) + ")");
+            std::string shown = "\"";
+            shown += display.show(as_written);
+            shown += "\" (";
+            shown += hex_bytes(as_written);
+            shown += ")";
+            field(out, "written", shown);
         }
         if (const std::string in = locate_in_parts(result.tree, notes, origins.walk_text(), written.offset);
             !in.empty())
@@ -192,14 +206,14 @@ void append_report(std::string& out, const std::string& name, const screen_resul
             if (!skipped.empty()) field(out, "", "Japanese text may stand in " + skipped + ", not converted (see parts)");
         }
     }
-    append_parts(out, notes);
+    append_parts(out, notes, result.tree_left_out);
     field(out, "text", std::to_string(result.walk_count) + " bytes of screening text searched");
     field(out, "list", list_path + " (" + std::to_string(list.words.size()) +
                            (list.words.size() == 1 ? " word)" : " words)"));
     field(out, "mode", mode_words(full_mime));
 }
 
-void append_tree(std::string& out, const std::vector<part_trace>& tree, sjis_display& display) {
+void append_tree(std::string& out, const std::vector<part_trace>& tree, std::size_t not_kept, sjis_display& display) {
     for (const part_trace& t : tree) {
         out.append(2 * static_cast<std::size_t>(t.depth), ' ');
         out += std::to_string(t.depth) + " ";
@@ -217,6 +231,7 @@ void append_tree(std::string& out, const std::vector<part_trace>& tree, sjis_dis
             out += "  charset: " + display.show(bytes_of(t.charset)) + " (kept as it stands)";
         out += "\n";
     }
+    if (not_kept) out += not_kept_note(not_kept) + "\n";
 }
 
 }  // namespace ngscreen::explain

@@ -38,7 +38,9 @@ void append_report(std::string& out, const std::string& name, const screen_resul
                    const message_outcome& outcome, const ng_list& list, const std::string& list_path,
                    bool full_mime, sjis_display& display);
 
-void append_tree(std::string& out, const std::vector<part_trace>& tree, sjis_display& display);
+// A report keeps the first parts of a message (screen_options::tree_limit);
+// `not_kept` counts the rest, which are screened all the same.
+void append_tree(std::string& out, const std::vector<part_trace>& tree, std::size_t not_kept, sjis_display& display);
 
 // Characters shown on each side of a match in the context line.
 inline constexpr std::size_t context_characters = 30;
