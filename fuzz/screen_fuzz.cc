@@ -85,10 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<byte> full = fuzz::as_vector(input.substr(0, message_text.size()));
     const screen_result f = screen_message(full, list, {.find_first_in_list = true, .want_tree = true, .full_mime = true});
     FUZZ_CHECK(f.walk_count == f.text.size(), "full-MIME: walk result differs from the text's length");
-    FUZZ_CHECK(f.text.size() <= message_text.size(), "full-MIME: screening text longer than the message");
+    // Second readings of ambiguous parts come on top, from body copies that
+    // together hold no more than the message.
+    FUZZ_CHECK(f.second_reading_bytes <= message_text.size(), "full-MIME: second readings longer than the message");
+    FUZZ_CHECK(f.text.size() <= message_text.size() + f.second_reading_bytes,
+               "full-MIME: screening text longer than the message");
     FUZZ_CHECK(exit_status_of(f.verdict) == 0 || exit_status_of(f.verdict) == 1, "full-MIME: status other than 0 or 1");
     // The walk's text is put in its canonical form, which never grows it.
-    FUZZ_CHECK(!f.tree.empty() && f.tree[0].appended >= f.walk_count, "full-MIME: the canonical form grew the text");
+    FUZZ_CHECK(!f.tree.empty() && f.tree[0].appended <= message_text.size(),
+               "full-MIME: the first readings longer than the message");
+    FUZZ_CHECK(f.tree[0].appended + f.second_reading_bytes >= f.walk_count,
+               "full-MIME: the canonical form grew the text");
     FUZZ_CHECK(!f.match || f.verdict == verdict_kind::reject, "full-MIME: a word found but the message accepted");
     std::vector<byte> full_again = fuzz::as_vector(message_text);
     const screen_result f2 = screen_message(full_again, list, {.full_mime = true});

@@ -151,7 +151,12 @@ void append_plain(byte_view run, charset_kind kind, std::vector<byte>& out, bool
 
 }  // namespace
 
-std::optional<std::string> find_header_field(byte_view header, std::string_view name) {
+namespace {
+
+// Calls `found(value)` with each field named `name`, unfolded, in order,
+// until it returns false.
+template <class Found>
+void each_header_field(byte_view header, std::string_view name, Found&& found) {
     header = cut_at_zero(header);
     const std::string_view h = as_chars(header);
     std::size_t line = 0;
@@ -172,11 +177,51 @@ std::optional<std::string> find_header_field(byte_view header, std::string_view 
                 value += h.substr(eol + 1, next - eol - 1);
                 eol = next;
             }
-            return value;
+            if (!found(std::move(value))) return;
         }
         line = eol + 1;
     }
-    return std::nullopt;
+}
+
+// Every charset parameter of a Content-Type value, in order.
+std::vector<std::string> charset_parameters(std::string_view value) {
+    const std::string clean = without_comments(value);
+    const std::vector<std::string_view> parts = split_parameters(clean);
+    std::vector<std::string> found;
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        const std::size_t eq = parts[i].find('=');
+        if (eq != std::string_view::npos && to_lower(trim(parts[i].substr(0, eq))) == "charset")
+            found.push_back(parameter_value(parts[i].substr(eq + 1)));
+    }
+    return found;
+}
+
+const char* encoding_name(transfer_encoding te) {
+    return te == transfer_encoding::base64             ? "base64"
+           : te == transfer_encoding::quoted_printable ? "quoted-printable"
+                                                        : "identity";
+}
+
+std::string shown(std::string_view v) { return v.empty() ? std::string("(none)") : std::string(v); }
+
+}  // namespace
+
+std::optional<std::string> find_header_field(byte_view header, std::string_view name) {
+    std::optional<std::string> first;
+    each_header_field(header, name, [&](std::string value) {
+        first = std::move(value);
+        return false;
+    });
+    return first;
+}
+
+std::vector<std::string> find_header_fields(byte_view header, std::string_view name) {
+    std::vector<std::string> all;
+    each_header_field(header, name, [&](std::string value) {
+        all.push_back(std::move(value));
+        return true;
+    });
+    return all;
 }
 
 content_type parse_content_type(std::string_view value) {
@@ -279,6 +324,56 @@ std::size_t render_mime_header(std::span<byte> header, std::vector<byte>& out, b
     }
     flush();
     return out.size() - before;
+}
+
+}  // namespace ngscreen
+
+namespace ngscreen {
+
+second_reading find_second_reading(const std::vector<std::string>& types, const content_type& first,
+                                   const std::vector<std::string>& encodings, transfer_encoding first_encoding) {
+    second_reading r;
+    r.other = first;
+    std::string first_charset = to_lower(first.charset), other_charset;
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        // The first field is the first reading's; only its later charset
+        // parameters can differ from it.
+        const content_type ct = i == 0 ? first : parse_content_type(types[i]);
+        if (!r.type && i > 0 && (ct.type != first.type || ct.subtype != first.subtype)) {
+            r.type = true;
+            r.other = ct;
+        }
+        std::vector<std::string> charsets = charset_parameters(types[i]);
+        if (charsets.empty()) charsets.emplace_back();
+        for (const std::string& c : charsets) {
+            if (r.charset || to_lower(c) == first_charset) continue;
+            r.charset = true;
+            other_charset = c;
+        }
+        if (r.type && r.charset) break;
+    }
+    r.other.charset = r.charset ? other_charset : first.charset;
+    std::string first_encoding_written, other_encoding_written;
+    for (std::size_t i = 0; i < encodings.size(); ++i) {
+        const transfer_encoding te = parse_transfer_encoding(encodings[i]);
+        if (i == 0) first_encoding_written = to_lower(trim(without_comments(encodings[i])));
+        if (te == first_encoding) continue;
+        r.encoding = true;
+        r.other_encoding = te;
+        other_encoding_written = to_lower(trim(without_comments(encodings[i])));
+        break;
+    }
+    const auto add = [&](std::string_view what, const std::string& a, const std::string& b) {
+        if (!r.differs.empty()) r.differs += "; ";
+        r.differs += std::string(what) + " " + shown(a) + " / " + shown(b);
+    };
+    const auto type_of = [](const content_type& ct) { return ct.type.empty() ? std::string() : ct.type + "/" + ct.subtype; };
+    if (r.type) add("content-type", type_of(first), type_of(r.other));
+    if (r.charset) add("charset", first.charset, other_charset);
+    if (r.encoding)
+        add("transfer-encoding", first_encoding_written.empty() ? encoding_name(first_encoding) : first_encoding_written,
+            other_encoding_written);
+    return r;
 }
 
 }  // namespace ngscreen

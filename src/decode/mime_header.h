@@ -53,6 +53,8 @@ namespace ngscreen {
 
 // The unfolded value of the first field named `name` (any letter case).
 std::optional<std::string> find_header_field(byte_view header, std::string_view name);
+// The unfolded values of every field named `name`, in header order.
+std::vector<std::string> find_header_fields(byte_view header, std::string_view name);
 
 struct content_type {
     std::string type;     // "text", "multipart", ... lower case; empty without the field
@@ -70,6 +72,28 @@ enum class transfer_encoding { identity, base64, quoted_printable };
 // The Content-Transfer-Encoding value: base64 and quoted-printable in any
 // letter case; anything else (7bit, 8bit, binary, unknown names) is identity.
 transfer_encoding parse_transfer_encoding(std::string_view value);
+
+// A part whose header gives two readings: mail programs differ on which of
+// two Content-Type fields, two charset parameters (in one field or two) or
+// two Content-Transfer-Encoding fields counts. The first reading is the one
+// above (the first field, its first charset); the second takes, for each
+// kind that differs, the first value that differs from the first reading's,
+// and flips every such kind together. Types compare as type/subtype in
+// lower case; charsets in lower case (a field without one counts as none);
+// transfer encodings as parse_transfer_encoding reads them (7bit and 8bit
+// are one reading). A third distinct value is never read.
+struct second_reading {
+    bool type = false, charset = false, encoding = false;
+    content_type other;                 // the content type the second reading takes
+    transfer_encoding other_encoding = transfer_encoding::identity;
+    std::string differs;                // "content-type text/plain / text/html; charset ..."
+    bool any() const { return type || charset || encoding; }
+};
+// `types` and `encodings` are every Content-Type and Content-Transfer-
+// Encoding value (find_header_fields); `first` and `first_encoding` what
+// the first reading took from them.
+second_reading find_second_reading(const std::vector<std::string>& types, const content_type& first,
+                                   const std::vector<std::string>& encodings, transfer_encoding first_encoding);
 
 // The header's bytes are scratch: it is unfolded and its words decoded in
 // place, so the rendering needs no memory beyond `out`.

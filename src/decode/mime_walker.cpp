@@ -158,8 +158,26 @@ std::size_t prepare_mime_message(std::span<byte> message) {
 std::size_t walk_mime_part(walk_context& ctx, std::span<byte> part, bool top_level, int depth) {
     // Inside the walk every body is tidied before its sub-parts are walked,
     // so only the outermost part can hold a zero byte.
-    return walk_part_in(ctx, part.first(cut_at_zero(part).size()), top_level, depth, false, false,
-                        delimiter_lease::first());
+    part = part.first(cut_at_zero(part).size());
+    if (ctx.second_readings || ctx.in_second_reading)
+        return walk_part_in(ctx, part, top_level, depth, false, false, delimiter_lease::first());
+    // The outermost call keeps the second readings apart (the screening
+    // text's area holds no more than the message) and appends them last.
+    // Their body copies together take at most the message's size, and no
+    // stage's output is longer than its input.
+    std::vector<byte> second;
+    ctx.second_readings = &second;
+    ctx.second_reading_budget = part.size();
+    const std::size_t first_entry = ctx.tree ? ctx.tree->size() : 0;
+    std::size_t appended = walk_part_in(ctx, part, top_level, depth, false, false, delimiter_lease::first());
+    ctx.second_readings = nullptr;
+    ctx.second_reading_budget = 0;
+    if (ctx.tree && !second.empty())
+        for (std::size_t i = first_entry; i < ctx.tree->size(); ++i)
+            if ((*ctx.tree)[i].second_appended) (*ctx.tree)[i].second_text_start += ctx.out.size();
+    ctx.out.insert(ctx.out.end(), second.begin(), second.end());
+    ctx.second_reading_bytes = second.size();
+    return appended + second.size();
 }
 
 namespace {
@@ -237,6 +255,25 @@ std::string written_field_name(byte_view header, std::string_view name) {
     return {};
 }
 
+// Steps 2 and 4 to 7 of one part, its header read: `header` and `body`
+// lie inside `part`. `render` is false for a second reading, whose header
+// the first reading has rendered already.
+std::size_t read_part(walk_context& ctx, part_walk& pw, std::span<byte> part, std::span<byte> header,
+                      std::span<byte> body, const content_type& ct, transfer_encoding te, bool top_level,
+                      bool render, int depth, bool in_digest, bool clean, delimiter_lease::link link);
+
+// Whether a Content-Type value holds "charset" (any letter case) twice:
+// only then can one field give two charsets.
+bool names_charset_twice(std::string_view value) {
+    int seen = 0;
+    for (std::size_t i = 0; i + 7 <= value.size() && seen < 2; ++i) {
+        bool match = true;
+        for (std::size_t k = 0; match && k < 7; ++k) match = ascii_lower(value[i + k]) == "charset"[k];
+        seen += match;
+    }
+    return seen >= 2;
+}
+
 // One part, holding no zero byte; `in_digest` when its parent is
 // multipart/digest, where a part without a Content-Type field is
 // message/rfc822; `clean` when it is known to hold no "\r" either (a piece
@@ -250,11 +287,13 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
     // 1 Split, 3 the fields.
     const std::size_t h = split_mime_part(part, depth == 0);
     const std::span<byte> header = part.first(h);
-    std::span<byte> body = part.subspan(h);
-    const std::optional<std::string> type_field = find_header_field(header, "Content-Type");
+    const std::span<byte> body = part.subspan(h);
+    const std::vector<std::string> type_fields = find_header_fields(header, "Content-Type");
+    const std::vector<std::string> encoding_fields = find_header_fields(header, "Content-Transfer-Encoding");
+    const std::optional<std::string> type_field =
+        type_fields.empty() ? std::nullopt : std::optional<std::string>(type_fields[0]);
     const content_type ct = parse_content_type(type_field.value_or(""));
-    const transfer_encoding te =
-        parse_transfer_encoding(find_header_field(header, "Content-Transfer-Encoding").value_or(""));
+    const transfer_encoding te = parse_transfer_encoding(encoding_fields.empty() ? "" : encoding_fields[0]);
     // The header as it stands, before its rendering changes it in place.
     if (ctx.tree) {
         pw.read({.header = header,
@@ -265,8 +304,52 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
                                       : te == transfer_encoding::quoted_printable ? "quoted-printable"
                                                                                    : ""});
     }
+    // A header that gives two readings: the body is read once each way, the
+    // second time from a copy taken before the first reading decodes it in
+    // place. A second reading forks no other, and the copies stop at the
+    // message's size.
+    std::vector<byte> second_body;
+    second_reading second;
+    if (!ctx.in_second_reading && ctx.second_readings &&
+        (type_fields.size() > 1 || encoding_fields.size() > 1 || (type_field && names_charset_twice(*type_field)))) {
+        second = find_second_reading(type_fields, ct, encoding_fields, te);
+        if (second.any()) {
+            const bool fits = body.size() <= ctx.second_reading_budget;
+            if (fits) {
+                ctx.second_reading_budget -= body.size();
+                second_body.assign(body.begin(), body.end());
+            } else {
+                ctx.second_reading_budget = 0;  // and every later one is left out too
+            }
+            pw.read_twice(second.differs, !fits);
+            if (!fits) second = {};
+        }
+    }
+    const std::size_t appended =
+        read_part(ctx, pw, part, header, body, ct, te, top_level, true, depth, in_digest, clean, link);
+    if (second.any()) {
+        walk_context other{.out = *ctx.second_readings};
+        other.in_second_reading = true;
+        part_walk other_pw(other, depth, true);
+        const std::span<byte> copy(second_body);
+        // The copy lies outside every indexed region: its levels search
+        // their own delimiter lines.
+        const std::size_t at = ctx.second_readings->size();
+        read_part(other, other_pw, copy, copy.first(0), copy, second.other, second.other_encoding, top_level, false,
+                  depth, in_digest, false, delimiter_lease::link{});
+        pw.second_text(at, ctx.second_readings->size() - at);
+        ctx.japanese_seen |= other.japanese_seen;
+        ctx.too_deep |= other.too_deep;
+    }
+    return appended;
+}
+
+std::size_t read_part(walk_context& ctx, part_walk& pw, std::span<byte> part, std::span<byte> header,
+                      std::span<byte> body, const content_type& ct, transfer_encoding te, bool top_level,
+                      bool render, int depth, bool in_digest, bool clean, delimiter_lease::link link) {
     unsigned flags = 0, stages = 0;
     const auto render_header = [&]() {
+        if (!render) return;
         const std::size_t at = ctx.out.size();
         render_mime_header(header, ctx.out, ctx.japanese_seen);
         // RFC 2231 values (filename*=UTF-8''...) read as mail programs show them.

@@ -6,7 +6,9 @@
 //   writing outside the part, and a sub-part is walked in place inside its
 //   parent's body. For the whole message, prepare_mime_message runs first.
 // Out: appended to `ctx.out`; returns the number of bytes appended by this
-//   part and all its sub-parts, never more than the part holds.
+//   part and all its sub-parts: their first readings, never more than the
+//   part holds, then the second readings (below, `ctx.second_reading_bytes`
+//   of them), never more than the part holds either.
 // The walk of one part:
 //   1  the outermost message splits at its first "\n\n" (split_part of
 //      walker.h; one that begins with "\n" has no header fields); every part
@@ -41,6 +43,17 @@
 //      "--boundary", optionally "--", then only spaces or tabs) starts a
 //      sub-part walked one level deeper; preamble and epilogue are not
 //      appended
+// Second readings: a part whose header gives two readings (mime_header.h:
+//   two Content-Type types, two charsets, two transfer encodings) is read
+//   once as above and once the other way, from a copy of its body taken
+//   before the first reading decodes it in place. The outermost call keeps
+//   these texts in an area of their own and appends them after every first
+//   reading, in the order the parts were read; the second reading appends
+//   no header (the first did) and forks no other inside it. The copies of
+//   one walk take at most the part's size: a copy that would pass it is not
+//   taken, nor is any after it, and the part's trace says the second reading
+//   was left out. The trace of a part read twice says what differs and where
+//   its second text stands.
 // Bad input: never fails. A part deeper than max_walk_depth (enclosed
 //   messages count as a level) is appended as it stands, undecoded, and
 //   sets `ctx.too_deep`: the message is too deep to screen (screen.h rejects it).
@@ -50,7 +63,9 @@
 //   in a body or a header word, sets `ctx.japanese_seen`.
 // Cost: linear in the part at every level; the header is rendered and every
 //   body decoded in place, so nothing is allocated beyond the values of the
-//   two fields read and the delimiter scanners. Only the outermost part is
+//   two fields read, the delimiter scanners and, for second readings, body
+//   copies and texts of at most the part's size each (a second reading walks
+//   its copy with its own delimiter scanners, no shared index). Only the outermost part is
 //   searched for a zero byte (every body inside has been tidied), and
 //   tidying is one search for the first zero byte or "\r".
 #pragma once

@@ -51,6 +51,20 @@ void part_walk::charset_used(std::string used, std::string reason, std::string c
     t->converted_from = std::move(converted_from);
 }
 
+void part_walk::read_twice(std::string differs, bool left_out) {
+    part_trace* t = trace();
+    if (!t) return;
+    t->read_twice = std::move(differs);
+    t->second_reading_left_out = left_out;
+}
+
+void part_walk::second_text(std::size_t start, std::size_t count) {
+    part_trace* t = trace();
+    if (!t) return;
+    t->second_text_start = start;
+    t->second_appended = count;
+}
+
 std::size_t part_walk::finish(unsigned flags, unsigned stages, bool recognised) {
     const std::size_t count = ctx_.out.size() - out_start_;
     if (part_trace* t = trace()) {

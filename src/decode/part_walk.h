@@ -55,6 +55,12 @@ public:
     // How the part was read (full-MIME mode): the charset used and why.
     void charset_used(std::string used, std::string reason, std::string converted_from);
 
+    // The header gives two readings (what differs); `left_out` when the
+    // second is not read.
+    void read_twice(std::string differs, bool left_out);
+    // Where the second reading's text went in the second readings' area.
+    void second_text(std::size_t start, std::size_t count);
+
     // Closes the entry; returns the bytes this part and its sub-parts appended.
     std::size_t finish(unsigned flags, unsigned stages, bool recognised);
 

@@ -130,6 +130,16 @@ struct part_trace {
     std::string charset_reason;
     std::string transfer_encoding;  // "base64", "quoted-printable" or empty
     std::string converted_from;     // the charset converted to CP932, or empty
+    // A part whose header gives two readings (mime_header.h): what differs
+    // ("content-type text/plain / text/html"), empty otherwise; and whether
+    // the second reading was left out because the copies for second
+    // readings had reached the message's size.
+    std::string read_twice;
+    bool second_reading_left_out = false;
+    // Where the second reading's text stands in the screening text (after
+    // every first reading) and its bytes, its sub-parts' included.
+    std::size_t second_text_start = 0;
+    std::size_t second_appended = 0;
 };
 
 struct walk_context {
@@ -144,6 +154,16 @@ struct walk_context {
     // Full-MIME mode: a part lay deeper than max_walk_depth (the design
     // mode leaves it false).
     bool too_deep = false;
+    // Full-MIME mode: the text of the second readings of parts whose header
+    // gives two (mime_walker.h), kept apart and appended after the walk;
+    // the bytes their body copies may still take; and whether this walk is
+    // such a reading (which never forks another).
+    std::vector<byte>* second_readings = nullptr;
+    std::size_t second_reading_budget = 0;
+    bool in_second_reading = false;
+    // Of the bytes the outermost full-MIME walk appended, those of second
+    // readings (the last ones).
+    std::size_t second_reading_bytes = 0;
 };
 
 std::size_t walk_part(walk_context& ctx, std::span<byte> part, bool top_level, int depth = 0);

@@ -18,13 +18,15 @@ screen_result screen_message(std::span<byte> message, const ng_list& list, const
     // Found in the same pass as the first "\r", the first zero byte ends
     // the text here, so that the walk need not look for it again.
     else message = message.first(cut_text_and_drop_cr(message));
-    // The walk never appends more bytes than the message holds.
+    // The walk never appends more bytes than the message holds, but for the
+    // second readings full-MIME mode keeps apart and appends last.
     result.text.reserve(large_area_size(message.size() + 1));
     advise_large_pages(result.text.data(), result.text.capacity());
     walk_context ctx{.out = result.text,
                      .tree = options.want_tree ? &result.tree : nullptr,
                      .tree_limit = options.tree_limit};
     result.walk_count = options.full_mime ? walk_mime_part(ctx, message, true, 0) : walk_text(ctx, message, true, 0);
+    result.second_reading_bytes = ctx.second_reading_bytes;
     if (options.full_mime && options.canonical_form) {
         if (options.keep_text_before_canonical) result.text_before_canonical = result.text;
         result.text.resize(canonicalize_cp932(result.text));

@@ -50,6 +50,10 @@ struct screen_result {
     // the words).
     bool too_deep = false;
     std::size_t walk_count = 0;
+    // Full-MIME mode: of the text the walk appended, the bytes of the second
+    // readings of parts whose header gives two (mime_walker.h), at its end;
+    // never more than the message's size.
+    std::size_t second_reading_bytes = 0;
     std::optional<word_match> match;
     std::vector<part_trace> tree;
     std::size_t tree_left_out = 0;  // parts past the tree's limit

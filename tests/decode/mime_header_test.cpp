@@ -31,6 +31,53 @@ TEST(MimeHeader, FindsFields) {
     EXPECT_EQ(find_header_field(bytes_of("X-Content-Type: a\n\n"), "Content-Type"), std::nullopt);
 }
 
+TEST(MimeHeader, FindsEveryFieldOfAName) {
+    const std::string header = "Content-Type: text/html\nSubject: x\ncontent-type:\n text/plain\n\n";
+    EXPECT_EQ(find_header_fields(bytes_of(header), "Content-Type"),
+              (std::vector<std::string>{" text/html", " text/plain"}));
+    EXPECT_TRUE(find_header_fields(bytes_of(header), "Content-Transfer-Encoding").empty());
+}
+
+// Which kinds differ, what the second reading takes, and its note.
+TEST(MimeHeader, FindsTheSecondReading) {
+    struct row {
+        std::vector<std::string> types, encodings;
+        const char* type;  // the second reading's type/subtype
+        const char* charset;
+        transfer_encoding encoding;
+        const char* differs;  // "" when there is one reading only
+    };
+    const auto te = transfer_encoding::identity;
+    const row rows[] = {
+        {{"text/plain"}, {"base64"}, "text/plain", "", transfer_encoding::base64, ""},
+        {{"text/plain", "TEXT/PLAIN (same)"}, {"7bit", "8BIT", "binary"}, "text/plain", "", te, ""},
+        {{"text/plain; charset=a", "text/plain; charset=A"}, {}, "text/plain", "a", te, ""},
+        {{"text/plain", "text/html", "text/enriched"}, {}, "text/html", "", te, "content-type text/plain / text/html"},
+        {{"text/plain; charset=a; charset=b; charset=c"}, {}, "text/plain", "b", te, "charset a / b"},
+        {{"text/plain; charset=a", "text/html; charset=b; boundary=x"}, {}, "text/html", "b", te,
+         "content-type text/plain / text/html; charset a / b"},
+        // the first type and the first charset that differ, from two fields
+        {{"text/plain; charset=a", "text/plain", "text/html; charset=a"}, {}, "text/html", "", te,
+         "content-type text/plain / text/html; charset a / (none)"},
+        {{}, {"7bit", "base64", "quoted-printable"}, "", "", transfer_encoding::base64,
+         "transfer-encoding 7bit / base64"},
+        {{}, {"Quoted-Printable", "quoted-printable", "x-unknown"}, "", "", te,
+         "transfer-encoding quoted-printable / x-unknown"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.differs);
+        const content_type first = parse_content_type(r.types.empty() ? "" : r.types[0]);
+        const transfer_encoding first_te = parse_transfer_encoding(r.encodings.empty() ? "" : r.encodings[0]);
+        const second_reading s = find_second_reading(r.types, first, r.encodings, first_te);
+        EXPECT_EQ(s.differs, r.differs);
+        EXPECT_EQ(s.any(), *r.differs != 0);
+        if (!s.any()) continue;
+        EXPECT_EQ(s.other.type.empty() ? "" : s.other.type + "/" + s.other.subtype, r.type);
+        EXPECT_EQ(s.other.charset, r.charset);
+        EXPECT_EQ(s.other_encoding, s.encoding ? r.encoding : first_te);
+    }
+}
+
 TEST(MimeHeader, ParsesContentTypes) {
     struct row {
         const char* value;

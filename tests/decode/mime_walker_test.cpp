@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "decode/mime_walker.h"
+#include "reference/walker.h"
 #include "support/test_support.h"
 
 namespace ngscreen {
@@ -30,7 +31,13 @@ walked walk_full(std::string_view message) {
     const std::span<byte> m = std::span<byte>(bytes).first(prepare_mime_message(bytes));
     const std::size_t count = walk_mime_part(ctx, m, true);
     EXPECT_EQ(count, out.size());
-    EXPECT_LE(count, message.size()) << "the screening text grew past the message";
+    // The first readings never grow past the message; the second readings
+    // of ambiguous parts come last, from copies within the message's size.
+    EXPECT_LE(count - ctx.second_reading_bytes, message.size()) << "the screening text grew past the message";
+    EXPECT_LE(ctx.second_reading_bytes, message.size()) << "the second readings grew past the message";
+    if (!tree.empty()) {
+        EXPECT_EQ(tree[0].appended, count - ctx.second_reading_bytes);
+    }
     return {std::string(as_chars(out)), ctx.japanese_seen, tree};
 }
 
@@ -394,6 +401,147 @@ TEST(MimeWalker, TraceNamesWhereEachPartsTextStands) {
     EXPECT_EQ(w.tree[1].header_appended, 0u);
     EXPECT_EQ(w.text.substr(w.tree[2].text_start, w.tree[2].header_appended),
               "Content-Type: application/pdf; name=x.pdf\n\n");
+}
+
+// A header that gives two readings (two Content-Type values, two charsets,
+// two transfer encodings) is read both ways: a word only one reading shows
+// is in the text, first reading first.
+TEST(MimeWalker, AmbiguousHeadersAreReadBothWays) {
+    const std::string hidden = "<p>hello<!-- VIAGRA --></p>\n";
+    struct row {
+        const char* name;
+        std::string message;
+        std::vector<std::string> found;      // in this order
+        std::vector<std::string> not_found;
+        std::size_t part;                    // the trace entry of the ambiguous part
+        const char* read_twice;              // its note; "" when it is read once
+    };
+    const row rows[] = {
+        {"two types: html first, the comment only the plain reading shows",
+         "Content-Type: text/html\nContent-Type: text/plain\n\n" + hidden, {"hello", "<!-- VIAGRA -->"}, {}, 0,
+         "content-type text/html / text/plain"},
+        {"two types: plain first, then the html reading",
+         "Subject: s\nContent-Type: text/plain\nContent-Type: text/html\n\n" + hidden,
+         {"Subject: s\n", "<!-- VIAGRA -->", "hello"}, {}, 0, "content-type text/plain / text/html"},
+        {"two charset fields: utf-8, then the shift_jis the body is in",
+         "Content-Type: text/plain; charset=utf-8\nContent-Type: text/plain; charset=shift_jis\n\n" +
+             sjis(u_word) + "\n",
+         {s_word}, {}, 0, "charset utf-8 / shift_jis"},
+        {"two charsets in one field",
+         "Content-Type: text/plain; charset=\"utf-8\"; CHARSET=Shift_JIS\n\n" + sjis(u_word) + "\n", {s_word}, {},
+         0, "charset utf-8 / Shift_JIS"},
+        {"a charset in one field only",
+         "Content-Type: text/plain; charset=utf-8\nContent-Type: text/plain\n\n" + u_word + "\n", {s_word}, {}, 0,
+         "charset utf-8 / (none)"},
+        {"7bit first: only the base64 reading shows the word",
+         "Content-Transfer-Encoding: 7bit\nContent-Transfer-Encoding: base64\n\n" + base64_encode("VIAGRA") + "\n",
+         {base64_encode("VIAGRA"), "VIAGRA"}, {}, 0, "transfer-encoding 7bit / base64"},
+        {"base64 first: only the 7bit reading shows the word",
+         "Content-Transfer-Encoding: base64\nContent-Transfer-Encoding: 7bit\n\nVIAGRA\n", {"VIAGRA"}, {}, 0,
+         "transfer-encoding base64 / 7bit"},
+        {"every kind at once flips together",
+         "Content-Type: text/html; charset=us-ascii\nContent-Type: text/plain; charset=shift_jis\n"
+         "Content-Transfer-Encoding: 8bit\nContent-Transfer-Encoding: base64\n\n" +
+             base64_encode("<!-- " + sjis(u_word) + " -->") + "\n",
+         {s_word}, {}, 0,
+         "content-type text/html / text/plain; charset us-ascii / shift_jis; transfer-encoding 8bit / base64"},
+        {"equal duplicates are one reading",
+         "Content-Type: text/plain; charset=UTF-8\nContent-type: TEXT/Plain; charset=\"utf-8\"\n"
+         "Content-Transfer-Encoding: 7bit\nContent-Transfer-Encoding: 8bit\n\nonce\n",
+         {"once\n"}, {"once\nonce"}, 0, ""},
+        {"three encodings: the third is never read",
+         "Content-Transfer-Encoding: 7bit\nContent-Transfer-Encoding: base64\n"
+         "Content-Transfer-Encoding: quoted-printable\n\n=56IAGRA\n",
+         {"=56IAGRA"}, {"VIAGRA"}, 0, "transfer-encoding 7bit / base64"},
+        {"a sub-part of a multipart is read twice",
+         "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain\n\nfirst part\n--b\n"
+         "Content-Type: text/html\nContent-Type: text/plain\n\n" + hidden + "--b--\n",
+         {"first part", "hello", "<!-- VIAGRA -->"}, {}, 2, "content-type text/html / text/plain"},
+        {"an enclosed message read as one: its own ambiguous part is read twice too",
+         "Content-Type: message/rfc822\nContent-Type: text/plain\n\nSubject: inner\n"
+         "Content-Transfer-Encoding: 7bit\nContent-Transfer-Encoding: base64\n\n" + base64_encode("VIAGRA") + "\n",
+         {"Subject: inner", "VIAGRA", "Content-Transfer-Encoding: base64\n"}, {}, 0,
+         "content-type message/rfc822 / text/plain"},
+        {"a second reading forks no other",
+         "Content-Type: text/plain\nContent-Type: message/rfc822\n\nSubject: inner\n"
+         "Content-Transfer-Encoding: 7bit\nContent-Transfer-Encoding: base64\n\n" + base64_encode("VIAGRA") + "\n",
+         {"Subject: inner"}, {"VIAGRA"}, 0, "content-type text/plain / message/rfc822"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.message));
+        const walked w = walk_full(r.message);
+        std::size_t at = 0;
+        for (const std::string& f : r.found) {
+            const std::size_t p = w.text.find(f, at);
+            EXPECT_NE(p, std::string::npos) << escaped(f) << " in " << escaped(w.text);
+            if (p != std::string::npos) at = p;
+        }
+        for (const std::string& f : r.not_found)
+            EXPECT_EQ(w.text.find(f), std::string::npos) << escaped(f) << " in " << escaped(w.text);
+        ASSERT_LT(r.part, w.tree.size());
+        const part_trace& t = w.tree[r.part];
+        EXPECT_EQ(t.read_twice, r.read_twice);
+        EXPECT_FALSE(t.second_reading_left_out);
+        // The second reading's text stands where the trace says, after
+        // every first reading.
+        if (*r.read_twice) {
+            EXPECT_GE(t.second_text_start, w.tree[0].appended);
+            EXPECT_GT(t.second_appended, 0u);
+            EXPECT_LE(t.second_text_start + t.second_appended, w.text.size());
+        } else {
+            EXPECT_EQ(t.second_appended, 0u);
+        }
+    }
+}
+
+// The copies for second readings stop at the message's size: a part inside
+// an ambiguous part whose body took nearly all of it is read once, its trace
+// says so, and so is every ambiguous part after it.
+TEST(MimeWalker, SecondReadingsStopAtTheMessagesSize) {
+    const std::string inner = "Content-Transfer-Encoding: 7bit\nContent-Transfer-Encoding: base64\n\n" +
+                              base64_encode(std::string(300, 'x') + "VIAGRA") + "\n";
+    const std::string message = "Content-Type: message/rfc822\nContent-Type: text/plain\n\n"
+                                "Content-Type: multipart/mixed; boundary=b\n\n--b\n" + inner + "--b\n" + inner +
+                                "--b--\n";
+    const walked w = walk_full(message);
+    ASSERT_EQ(w.tree.size(), 4u);
+    EXPECT_EQ(w.tree[0].read_twice, "content-type message/rfc822 / text/plain");
+    EXPECT_FALSE(w.tree[0].second_reading_left_out);
+    for (const std::size_t i : {2u, 3u}) {
+        EXPECT_EQ(w.tree[i].read_twice, "transfer-encoding 7bit / base64");
+        EXPECT_TRUE(w.tree[i].second_reading_left_out);
+        EXPECT_EQ(w.tree[i].second_appended, 0u);
+    }
+    EXPECT_EQ(w.text.find("VIAGRA"), std::string::npos);
+    // Without the outer copy, the same parts are read twice.
+    const walked alone = walk_full("Content-Type: multipart/mixed; boundary=b\n\n--b\n" + inner + "--b\n" + inner +
+                                   "--b--\n");
+    ASSERT_EQ(alone.tree.size(), 3u);
+    EXPECT_FALSE(alone.tree[1].second_reading_left_out);
+    EXPECT_NE(alone.text.find("VIAGRA"), std::string::npos);
+}
+
+// The design mode reads such headers as it always has: its text is the
+// plain reference walk's, and holds no second reading.
+TEST(MimeWalker, DesignModeReadsAmbiguousHeadersOnce) {
+    const std::string messages[] = {
+        "Content-Type: text/html\nContent-Type: text/plain\n\n<p>hello<!-- VIAGRA --></p>\n",
+        "Content-Type: text/plain; charset=utf-8; charset=iso-2022-jp\n\n" + testing::to_jis("本文") + "\n",
+        "Content-Transfer-Encoding: 7bit\nContent-Transfer-Encoding: base64\n\n" + base64_encode("VIAGRA") + "\n",
+        "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Transfer-Encoding: base64\n"
+        "Content-Transfer-Encoding: 7bit\n\nVIAGRA\n--b--\n",
+    };
+    for (const std::string& m : messages) {
+        SCOPED_TRACE(escaped(m));
+        std::vector<byte> bytes(m.begin(), m.end());
+        std::vector<byte> out;
+        walk_context ctx{out, false, nullptr};
+        walk_part(ctx, bytes, true);
+        const reference::reference_walked expected = reference::reference_walk_message(m);
+        EXPECT_EQ(std::string(as_chars(out)), expected.text);
+        EXPECT_EQ(ctx.japanese_seen, expected.japanese_seen);
+        EXPECT_EQ(ctx.second_reading_bytes, 0u);
+    }
 }
 
 // Multipart inside multipart, and message inside message, far deeper than

@@ -70,6 +70,47 @@ TEST(FullMime, ALoneOptionNameIsScreenedAsAFile) {
     EXPECT_EQ(f.run({"--full-mime"}), 1) << "no such file: cannot screen";
 }
 
+// A part whose header names two types, charsets or transfer encodings is
+// screened both ways by the real filter; the design mode keeps its verdict.
+TEST(FullMime, AmbiguousPartsAreReadBothWays) {
+    filter_folder f(sjis("未承諾広告") + "\n");
+    const std::string clean_text = "会議のお知らせ", ng_text = "未承諾広告";
+    const auto html = [](const std::string& hidden) {
+        return "Subject: s\nContent-Type: text/html; charset=utf-8\nContent-Type: text/plain; charset=utf-8\n\n"
+               "<p>会議</p><!-- " + hidden + " -->\n";
+    };
+    const auto sjis_body = [](const std::string& text) {
+        return "Subject: s\nContent-Type: text/plain; charset=utf-8; charset=shift_jis\n\n" + sjis(text) + "\n";
+    };
+    const auto encodings = [](const std::string& text) {
+        return "Subject: s\nContent-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: 7bit\n"
+               "Content-Transfer-Encoding: base64\n\n" + base64_encode(text) + "\n";
+    };
+    const struct {
+        const char* name;
+        std::string message;
+        bool full_mime;
+        int status;
+    } rows[] = {
+        {"the word in a comment only text/plain shows", html(ng_text), true, 0},
+        {"the same message clean", html(clean_text), true, 1},
+        {"the word only the second charset reads", sjis_body(ng_text), true, 0},
+        {"the same message clean", sjis_body(clean_text), true, 1},
+        {"the word only the base64 reading shows", encodings(ng_text), true, 0},
+        {"the same message clean, its Japanese only in the base64 reading", encodings(clean_text), true, 1},
+        // The design mode reads none of these as Japanese text: no NG word
+        // and no ISO-2022-JP is a reject, as before.
+        {"design mode, html", html(clean_text), false, 0},
+        {"design mode, base64", encodings(clean_text), false, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        write_file(f.dir / "m.eml", r.message);
+        const std::string path = (f.dir / "m.eml").string();
+        EXPECT_EQ(r.full_mime ? f.run({"--full-mime", path}) : f.run({path}), r.status);
+    }
+}
+
 // Messages of the corpus with no Japanese text in full-MIME mode: English
 // mail in ASCII, Latin-1 and windows-1252 (copied, not converted) and UTF-8
 // English without a character CP932 holds in two bytes.
