@@ -203,6 +203,9 @@ TEST(ExplainParts, FullMimeNamesEachPartAndWhereAWordStands) {
     std::string deep;
     for (int i = 0; i <= max_walk_depth; ++i) deep += "Content-Type: message/rfc822\n\n";
     testing::write_file(dir / "deep.eml", deep + "\nabc\n");
+    testing::write_file(dir / "twice.eml",
+                        "Content-Type: text/html; charset=utf-8\nContent-Type: text/plain; charset=utf-8\n\n"
+                        "<p>x</p><!-- 未承諾広告 -->\n");
     const std::string parts = "  parts:     message  multipart/mixed  charset: -  encoding: -\n"
                               "             1        text/plain  charset: utf-8  encoding: base64  read as: utf-8 (label)\n"
                               "             2        text/html  charset: EUC-JP  encoding: quoted-printable  read as: "
@@ -216,6 +219,12 @@ TEST(ExplainParts, FullMimeNamesEachPartAndWhereAWordStands) {
         {"subject.eml", {"  in:        the Subject field of the message's header\n", parts}},
         {"body.eml", {"  in:        part 1 text/plain\n", parts}},
         {"deep.eml", {"deep.eml: reject\n  reason:    too deep to screen: the parts nest deeper than the walk reads\n"}},
+        // A header that gives two readings: the part list says so, and a
+        // word only the second shows is found in it.
+        {"twice.eml",
+         {"  in:        the second reading of the message (text/html)\n",
+          "  parts:     message  text/html  charset: utf-8  encoding: -  read as: utf-8 (label)\n"
+          "                      read twice: content-type text/html / text/plain\n"}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.file);

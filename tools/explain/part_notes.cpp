@@ -189,6 +189,10 @@ std::vector<part_note> describe_parts(const std::vector<part_trace>& tree, byte_
         n.charset = parameter(content_type, "charset");
         n.encoding = header_field(t.header, "Content-Transfer-Encoding");
         if (t.full_mime && !t.charset_reason.empty()) n.read_as = t.charset_used + " (" + t.charset_reason + ")";
+        if (t.full_mime && !t.read_twice.empty())
+            n.read_twice = t.second_reading_left_out
+                               ? "read once, second reading left out (copies reached the message's size): " + t.read_twice
+                               : "read twice: " + t.read_twice;
         const std::size_t body_start = std::min(text.size(), t.text_start + t.header_appended);
         const std::size_t body_end = std::min(text.size(), t.text_start + t.appended);
         const byte_view body_text = text.subspan(body_start, body_end - body_start);
@@ -211,7 +215,13 @@ std::string locate_in_parts(const std::vector<part_trace>& tree, const std::vect
     std::size_t found = tree.size();
     for (std::size_t i = 0; i < tree.size(); ++i)
         if (tree[i].text_start <= offset && offset < tree[i].text_start + tree[i].appended) found = i;
-    if (found == tree.size()) return {};
+    if (found == tree.size()) {
+        // The second readings follow every first reading.
+        for (std::size_t i = 0; i < tree.size(); ++i)
+            if (tree[i].second_text_start <= offset && offset < tree[i].second_text_start + tree[i].second_appended)
+                found = i;
+        return found == tree.size() ? std::string() : "the second reading of " + part_label(notes[found]);
+    }
     const part_trace& t = tree[found];
     if (offset >= t.text_start + t.header_appended)
         return notes[found].number == "message" ? "the body of " + part_label(notes[found]) : part_label(notes[found]);

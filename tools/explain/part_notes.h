@@ -44,6 +44,9 @@ struct part_note {
     // Full-MIME mode, a text part: the charset its text was read as and why
     // ("utf-8 (detected utf-8)", "iso-2022-jp (label)"); empty otherwise.
     std::string read_as;
+    // Full-MIME mode, a part whose header gives two readings: "read twice:
+    // <what differs>", or the note that the second reading was left out.
+    std::string read_twice;
     std::string skipped;   // why it gave nothing, empty when it did
     bool converted_only = false;  // `skipped` says only that its text was not converted
     bool japanese = false;
@@ -56,7 +59,8 @@ std::string part_label(const part_note& note);
 
 // Where a byte of the screening text came from: "the Subject field of the
 // message's header", "the header of part 2 application/pdf", "part 1.2
-// text/html". Empty when no part appended it (never, for a real offset).
+// text/html", "the second reading of part 1 text/plain". Empty when no
+// part appended it (never, for a real offset).
 std::string locate_in_parts(const std::vector<part_trace>& tree, const std::vector<part_note>& notes,
                             byte_view text, std::size_t offset);
 

@@ -134,17 +134,18 @@ std::string not_kept_note(std::size_t not_kept) {
 }
 
 // One line a part: its number, type, charset and transfer encoding, and
-// under it why it gave nothing, when it did not.
+// under it whether its header gave two readings and why it gave nothing,
+// when it did not.
 void append_parts(std::string& out, const std::vector<part_note>& notes, std::size_t not_kept) {
     std::size_t width = 0;
     for (const part_note& n : notes) width = std::max(width, std::min<std::size_t>(n.number.size(), 24));
-    // Every part that gave nothing is listed; of the others, the first
+    // Every part that gave nothing or was read twice is listed; of the others, the first
     // `plain_parts_shown`, so that a message of a thousand parts stays readable.
     constexpr std::size_t plain_parts_shown = 20;
     std::size_t plain = 0, left_out = 0;
     bool first = true;
     for (const part_note& n : notes) {
-        if (n.skipped.empty() && ++plain > plain_parts_shown) {
+        if (n.skipped.empty() && n.read_twice.empty() && ++plain > plain_parts_shown) {
             ++left_out;
             continue;
         }
@@ -155,6 +156,7 @@ void append_parts(std::string& out, const std::vector<part_note>& notes, std::si
         line += "  encoding: " + (n.encoding.empty() ? std::string("-") : n.encoding);
         if (!n.read_as.empty()) line += "  read as: " + n.read_as;
         field(out, first ? "parts" : "", line);
+        if (!n.read_twice.empty()) field(out, "", std::string(width + 2, ' ') + n.read_twice);
         if (!n.skipped.empty())
             field(out, "", std::string(width + 2, ' ') + (n.converted_only ? "not converted: " : "skipped: ") + n.skipped);
         first = false;
