@@ -33,6 +33,20 @@ std::size_t skip_past(byte_view s, std::size_t from, std::string_view end) {
     return at == npos ? s.size() : from + at + end.size();
 }
 
+// Position just behind the first "-->" or "--!>" at or after `from`, or the
+// size. One pass: every "--" is looked at once, so a text of many comments
+// that never say "--!>" costs no more than its length.
+std::size_t comment_end(byte_view s, std::size_t from) {
+    for (std::size_t at = from;;) {
+        const std::size_t d = find_bytes(s.subspan(at), "--");
+        if (d == npos) return s.size();
+        const std::size_t p = at + d + 2;  // just behind the "--"
+        if (p < s.size() && s[p] == '>') return p + 1;
+        if (p + 1 < s.size() && s[p] == '!' && s[p + 1] == '>') return p + 2;
+        at = at + d + 1;
+    }
+}
+
 // Where the end tag "</name" of a raw-text or RCDATA element starts at or
 // after `from` (the name followed by white space, "/" or ">"), or npos.
 std::size_t find_end_tag(byte_view s, std::size_t from, std::string_view name) {
@@ -251,10 +265,7 @@ std::size_t strip_html(byte_view in, byte* out) {
             } else if (q + 5 < n && in[q + 4] == '-' && in[q + 5] == '>') {
                 r = q + 6;
             } else {
-                const std::size_t a = find_bytes(in.subspan(q + 4), "-->");
-                const std::size_t b = find_bytes(in.subspan(q + 4), "--!>");
-                const std::size_t end = std::min(a == npos ? npos : a + 3, b == npos ? npos : b + 4);
-                r = end == npos ? n : q + 4 + end;
+                r = comment_end(in, q + 4);
             }
             continue;
         }

@@ -41,6 +41,11 @@ TEST(HtmlReading, Comments) {
         {"comment ended by --!>", "a<!-- x --!>b", "ab"},
         {"the first of the two ends wins", "a<!-- x --!> y -->b", "a y -->b"},
         {"empty comment", "a<!---->b", "ab"},
+        {"a run of dashes before >", "a<!-- x ---->b", "ab"},
+        {"dashes that end nothing, then the end", "a<!-- x -- y --! z --x-->b", "ab"},
+        {"-->  before a later --!>", "a<!-- x -->b--!>c", "ab--!>c"},
+        {"an unclosed comment runs to the end", "a<!-- x -- y --!", "a"},
+        {"many comments, none ended by --!>", "a<!-- 1 -->b<!-- 2 -->c<!-- 3 -->d", "abcd"},
         {"bogus comment", "a<?xml x?>b", "ab"},
         {"end tag without a letter", "a</ x>b</>c", "abc"},
         // Near misses: a plain comment reads as before.
