@@ -63,7 +63,7 @@ int main(int argc, char **argv) {
     for (int i = 1; i + 1 < argc; ++i)
         if (strcmp(argv[i], "--socket") == 0) where = argv[i + 1];
     if (where == NULL) {
-        fprintf(stderr, "null-milter: --socket SPEC is needed\n");
+        fprintf(stderr, "null-milter: --socket WHERE is needed\n");
         return 2;
     }
     struct smfiDesc d;
