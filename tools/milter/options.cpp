@@ -184,7 +184,7 @@ changes to such a list (SIGHUP takes it anyway).
       --list /usr/local/libexec/ngscreen/NGWORD.txt
 
 Options:
-  --socket SPEC            where to listen: unix:/path, inet:PORT@HOST or
+  --socket WHERE           where to listen: unix:/path, inet:PORT@HOST or
                            inet6:PORT@HOST (default inet:8898@127.0.0.1);
                            a Unix socket another milter answers on is never
                            taken over

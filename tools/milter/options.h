@@ -2,7 +2,7 @@
 // In: the argument vector. Out: the options, or a one-line usage error (no
 //   program name in front: the caller adds it and the pointer to --help).
 // Accepted, each as "--name VALUE" or "--name=VALUE":
-//   --socket SPEC          libmilter's form: unix:/path, inet:PORT@HOST,
+//   --socket WHERE         libmilter's form: unix:/path, inet:PORT@HOST,
 //                          inet6:PORT@HOST (default inet:8898@127.0.0.1)
 //   --list PATH            the word list (default: NGWORD.txt beside the
 //                          program, found as the filter finds it)
