@@ -3,10 +3,7 @@
 // body's first byte on, and the body shrinks to the result.
 #include "decode/mime_walker.h"
 
-#include <bit>
-#include <cstring>
-
-#include "base/cpu_features.h"
+#include "base/byte_span.h"
 
 #include "decode/mime_delimiter.h"
 #include "decode/mime_header.h"
@@ -26,33 +23,6 @@ namespace {
 
 void append(std::vector<byte>& out, byte_view bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
 
-#if NGSCREEN_HAVE_AVX2
-NGSCREEN_TARGET_AVX2 std::size_t first_zero_or_cr_avx2(const byte* p, std::size_t n) {
-    std::size_t r = 0;
-    for (; n - r >= 32; r += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + r));
-        const unsigned hit = static_cast<unsigned>(_mm256_movemask_epi8(
-            _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()), _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')))));
-        if (hit) return r + static_cast<std::size_t>(std::countr_zero(hit));
-    }
-    for (; r < n; ++r)
-        if (p[r] == 0 || p[r] == '\r') return r;
-    return n;
-}
-#endif
-
-// Position of the first zero byte or "\r" in `s` (non-empty), or its size:
-// one pass on machines with AVX2, two searches elsewhere.
-std::size_t first_zero_or_cr(std::span<const byte> s) {
-#if NGSCREEN_HAVE_AVX2
-    if (simd::machine_has_avx2()) return first_zero_or_cr_avx2(s.data(), s.size());
-#endif
-    const void* zero = std::memchr(s.data(), 0, s.size());
-    const std::size_t end = zero ? static_cast<std::size_t>(static_cast<const byte*>(zero) - s.data()) : s.size();
-    const void* cr = std::memchr(s.data(), '\r', end);
-    return cr ? static_cast<std::size_t>(static_cast<const byte*>(cr) - s.data()) : end;
-}
-
 // Drops zero bytes and the "\r" of every "\r\n"; returns the new length.
 // `clean` says whether `s` held neither a zero byte nor any "\r".
 std::size_t tidy(std::span<byte> s, bool& clean) {
@@ -60,7 +30,8 @@ std::size_t tidy(std::span<byte> s, bool& clean) {
     clean = true;
     if (n == 0) return 0;  // an empty span may have no address to search
     // Most text holds neither: one search, and nothing is moved.
-    const std::size_t first = first_zero_or_cr(s);
+    const std::size_t found = find_either(s, 0, '\r');
+    const std::size_t first = found == npos ? n : found;
     clean = first == n;
     std::size_t w = first;
     for (std::size_t r = first; r < n; ++r) {

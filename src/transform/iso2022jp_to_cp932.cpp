@@ -10,6 +10,7 @@
 
 #include "transform/cp932_tables.h"
 #include "transform/iso2022jp_to_cp932_paths.h"
+#include "transform/jis_pairs_avx2.h"
 #include "transform/wide_store.h"
 
 namespace ngscreen {
@@ -148,17 +149,7 @@ struct avx2_wide {
                                                                                        in_range(jis, 0x3021, 0x4F53)),
                                                                        in_range(jis, 0x5021, 0x7426))));
             const unsigned ok = static_cast<unsigned>(_mm256_movemask_epi8(arithmetic));
-            // lead = (row + 1) / 2 + 0x70, + 0x40 from row 0x5F on; trail =
-            // cell + 0x7E on an even row, else cell + 0x1F, + 1 from cell 0x60 on.
-            const __m256i lead = _mm256_add_epi16(
-                _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(row, _mm256_set1_epi16(1)), 1), _mm256_set1_epi16(0x70)),
-                _mm256_and_si256(_mm256_cmpgt_epi16(row, _mm256_set1_epi16(0x5E)), _mm256_set1_epi16(0x40)));
-            const __m256i odd = _mm256_cmpeq_epi16(_mm256_and_si256(row, _mm256_set1_epi16(1)), _mm256_set1_epi16(1));
-            const __m256i odd_add = _mm256_sub_epi16(_mm256_set1_epi16(0x1F),
-                                                     _mm256_cmpgt_epi16(cell, _mm256_set1_epi16(0x5F)));
-            const __m256i trail =
-                _mm256_add_epi16(cell, _mm256_blendv_epi8(_mm256_set1_epi16(0x7E), odd_add, odd));
-            const __m256i sjis = _mm256_or_si256(lead, _mm256_slli_epi16(trail, 8));
+            const __m256i sjis = jis_pairs_to_sjis_avx2(v);
             if (ok == 0xFFFFFFFFu) {
                 // As many bytes written as read: in place, the write ends
                 // where the read did.

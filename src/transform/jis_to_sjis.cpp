@@ -20,6 +20,7 @@
 
 #include "base/cpu_features.h"
 #include "base/simd.h"
+#include "transform/jis_pairs_avx2.h"
 #include "transform/jis_to_sjis_paths.h"
 
 namespace ngscreen {
@@ -221,24 +222,6 @@ alignas(64) constexpr byte first_bytes_mask[64] = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
 };
 
-// Sixteen pairs by the arithmetic, in 16-bit lanes, the first byte of each
-// pair in the low half (memory order on x86).
-NGSCREEN_TARGET_AVX2 inline __m256i convert_sixteen_pairs(__m256i v) {
-    const __m256i low = _mm256_set1_epi16(0x00FF);
-    const __m256i b1 = _mm256_and_si256(v, low);
-    const __m256i b2 = _mm256_srli_epi16(v, 8);
-    // Lead: (b1 + 1) / 2 + (b1 < 0x5F ? 0x70 : 0xB0).
-    const __m256i b1_small = _mm256_cmpgt_epi16(_mm256_set1_epi16(0x5F), b1);
-    const __m256i lead_add = _mm256_sub_epi16(_mm256_set1_epi16(0xB0), _mm256_and_si256(b1_small, _mm256_set1_epi16(0x40)));
-    const __m256i lead = _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(b1, _mm256_set1_epi16(1)), 1), lead_add);
-    // Trail: b2 + 0x7E for an even b1; b2 + (b2 < 0x60 ? 0x1F : 0x20) for an odd one.
-    const __m256i b2_small = _mm256_cmpgt_epi16(_mm256_set1_epi16(0x60), b2);
-    const __m256i odd_add = _mm256_add_epi16(_mm256_set1_epi16(0x20), b2_small);
-    const __m256i odd = _mm256_cmpeq_epi16(_mm256_and_si256(b1, _mm256_set1_epi16(1)), _mm256_set1_epi16(1));
-    const __m256i trail = _mm256_add_epi16(b2, _mm256_blendv_epi8(_mm256_set1_epi16(0x7E), odd_add, odd));
-    return _mm256_or_si256(_mm256_and_si256(lead, low), _mm256_slli_epi16(trail, 8));
-}
-
 // The `len` bytes at `in` (pairs when `pairs`, copied otherwise) into `out`,
 // thirty-two at a time. Blended: the last block is blended into the bytes
 // `out` already holds, so nothing past `out + len` changes; needs
@@ -250,12 +233,12 @@ NGSCREEN_TARGET_AVX2 inline void put_run_blended(const byte* in, std::size_t len
     std::size_t q = 0;
     for (; q + 32 <= len; q += 32) {
         const __m256i v = load32(in + q);
-        store32(out + q, pairs ? convert_sixteen_pairs(v) : v);
+        store32(out + q, pairs ? jis_pairs_to_sjis_avx2(v) : v);
     }
     if (q < len) {
         const __m256i v = load32(in + q);
         const __m256i keep = load32(first_bytes_mask + 32 - (len - q));
-        store32(out + q, _mm256_blendv_epi8(load32(out + q), pairs ? convert_sixteen_pairs(v) : v, keep));
+        store32(out + q, _mm256_blendv_epi8(load32(out + q), pairs ? jis_pairs_to_sjis_avx2(v) : v, keep));
     }
 }
 
@@ -268,10 +251,10 @@ template <bool pairs, std::size_t blocks>
 NGSCREEN_TARGET_AVX2 inline void put_run_overrun(const byte* in, std::size_t len, byte* out) {
     __m256i v[blocks];
     for (std::size_t b = 0; b < blocks; ++b) v[b] = load32(in + 32 * b);
-    for (std::size_t b = 0; b < blocks; ++b) store32(out + 32 * b, pairs ? convert_sixteen_pairs(v[b]) : v[b]);
+    for (std::size_t b = 0; b < blocks; ++b) store32(out + 32 * b, pairs ? jis_pairs_to_sjis_avx2(v[b]) : v[b]);
     for (std::size_t q = 32 * blocks; q < len; q += 32) {
         const __m256i next = load32(in + q);
-        store32(out + q, pairs ? convert_sixteen_pairs(next) : next);
+        store32(out + q, pairs ? jis_pairs_to_sjis_avx2(next) : next);
     }
 }
 
