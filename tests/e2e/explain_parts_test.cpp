@@ -155,6 +155,39 @@ TEST(ExplainParts, WordFoundOrWhyNot) {
     EXPECT_EQ(two.status, 2);
 }
 
+// --full-mime --word: the word is put in the canonical form the list words
+// and the screening text are in, so any spelling of a list word finds it,
+// and the probe line shows the form it looked for.
+TEST(ExplainParts, WordInFullMimeIsLookedForInCanonicalForm) {
+    testing::temp_dir dir;
+    testing::write_file(dir / "NGWORD.txt", "viagra\n" + testing::to_sjis("カジノ") + "\n");
+    testing::write_file(dir / "m.eml", "Subject: x\nContent-Type: text/plain; charset=UTF-8\n\nｶｼﾞﾉ and Viagra\n");
+    const struct {
+        const char* word;
+        std::string line;    // the --word line
+        std::string answer;  // the probe's answer
+    } rows[] = {
+        {"VIAGRA", "\"VIAGRA\" (56 49 41 47 52 41), canonical form \"viagra\" (76 69 61 67 72 61), line 1 of the list",
+         "found at byte"},
+        {"ｖｉａｇｒａ", "canonical form \"viagra\" (76 69 61 67 72 61), line 1 of the list", "found at byte"},
+        {"カジノ", "canonical form \"ｶｼﾞﾉ\" (B6 BC DE C9), line 2 of the list", "found at byte"},
+        {"viagra", "\"viagra\" (76 69 61 67 72 61), line 1 of the list", "found at byte"},
+        {"ポーカー", "not in the list", "nor anywhere else"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.word);
+        const testing::run_result out =
+            run_explain({"--full-mime", "--list", "NGWORD.txt", "--word", r.word, "m.eml"}, dir.path());
+        EXPECT_EQ(out.status, 0) << out.err;
+        EXPECT_NE(out.out.find(r.line), std::string::npos) << out.out;
+        EXPECT_NE(out.out.find(r.answer), std::string::npos) << out.out;
+    }
+    // Design mode searches the text as it stands: the word as typed.
+    const testing::run_result design =
+        run_explain({"--list", "NGWORD.txt", "--word", "VIAGRA", "m.eml"}, dir.path());
+    EXPECT_NE(design.out.find("\"VIAGRA\" (56 49 41 47 52 41), not in the list"), std::string::npos) << design.out;
+}
+
 // Batch lines carry the decoded subject, cut to fit; the summary names the
 // list, counts every word in every message that holds it (not only the
 // word that decided the message) and names the words that never matched.

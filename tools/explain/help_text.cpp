@@ -52,7 +52,8 @@ Options:
   --word WORD      say why WORD (UTF-8, looked for in CP932 as the list
                    holds it) is or is not found in one MESSAGE: where it
                    stands, or that it stands only split across a line, in a
-                   skipped part, or in another encoding
+                   skipped part, or in another encoding; with --full-mime
+                   in the canonical form, as the list words are
   --mbox           read each file as an mbox (mboxrd: ">From " lines unescaped)
   --format FORM    plain (default), tsv or json (one object per line); tsv
                    and json give one line per message even for one MESSAGE

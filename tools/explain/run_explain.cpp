@@ -21,6 +21,7 @@
 #include "explain/part_notes.h"
 #include "explain/word_probe.h"
 #include "screen/cp932_text.h"
+#include "transform/canonical_form.h"
 #include "platform/file_load.h"
 #include "platform/lead_byte.h"
 #include "platform/program_path.h"
@@ -53,17 +54,25 @@ int finish_output(int status) {
 }
 
 // --word: the word as asked, its CP932 bytes and whether the list holds
-// it, then why it is or is not found.
-void append_word_probe(std::string& out, const std::string& utf8, const screen_result& result, const ng_list& list) {
-    const list::cp932_conversion w = list::utf8_to_cp932(bytes_of(utf8));
+// it, then why it is or is not found. In full-MIME mode the list and the
+// screening text are in canonical form, so the word is put in it too
+// ("VIAGRA" is looked for as "viagra"), and the line says so when that
+// changes it.
+void append_word_probe(std::string& out, const std::string& utf8, const screen_result& result, const ng_list& list,
+                       bool full_mime, const sjis_display& display) {
+    std::vector<byte> word = list::utf8_to_cp932(bytes_of(utf8)).bytes;
+    const std::vector<byte> as_written = word;
+    if (full_mime) word.resize(canonicalize_cp932(word));
     std::size_t line = 0;
     for (std::size_t i = 0; i < list.words.size() && !line; ++i)
-        if (std::equal(list.words[i].begin(), list.words[i].end(), w.bytes.begin(), w.bytes.end())) line = i + 1;
+        if (std::equal(list.words[i].begin(), list.words[i].end(), word.begin(), word.end())) line = i + 1;
     const std::string indent(13, ' ');
-    out += "  --word:    \"" + list::show_utf8(bytes_of(utf8)) + "\" (" + list::hex_bytes(w.bytes) + "), " +
-           (line ? "line " + std::to_string(line) + " of the list" : std::string("not in the list")) + "\n";
+    out += "  --word:    \"" + list::show_utf8(bytes_of(utf8)) + "\" (" + list::hex_bytes(as_written) + "), ";
+    if (word != as_written)
+        out += "canonical form \"" + display.show(word) + "\" (" + list::hex_bytes(word) + "), ";
+    out += (line ? "line " + std::to_string(line) + " of the list" : std::string("not in the list")) + "\n";
     const std::vector<part_note> notes = describe_parts(result.tree, match_origins(result).walk_text());
-    for (const std::string& l : probe_word(bytes_of(utf8), w.bytes, result, notes)) out += indent + l + "\n";
+    for (const std::string& l : probe_word(bytes_of(utf8), word, result, notes)) out += indent + l + "\n";
 }
 
 // The one-message forms: report, --text or --tree.
@@ -95,7 +104,7 @@ int explain_one(const explain_options& o, const ng_list& list, const std::string
     if (o.tree) append_tree(out, result.tree, result.tree_left_out, display);
     else append_report(out, path == "-" ? "(standard input)" : path, result, classify(result, list), list, list_path,
                         o.full_mime, display);
-    if (o.word && !o.tree) append_word_probe(out, *o.word, result, list);
+    if (o.word && !o.tree) append_word_probe(out, *o.word, result, list, o.full_mime, display);
     write_out(out);
     return explain_all_screened;
 }
