@@ -10,6 +10,7 @@
 #include "decode/multipart.h"
 #include "decode/part_walk.h"
 #include "decode/rfc2231.h"
+#include "transform/bidi_controls.h"
 #include "transform/char_refs.h"
 #include "transform/charset.h"
 #include "transform/charset_detect.h"
@@ -383,22 +384,33 @@ std::size_t read_part(walk_context& ctx, part_walk& pw, std::span<byte> part, st
         if (choice.sniffed_jis) stages |= stage_sniffed_jis;
         if (choice.detected) stages |= stage_detected_charset;
         if (id.kind == charset_kind::iso2022jp) flags |= flag_is_jis;
+        // A right-to-left override in UTF-8 HTML turns round the text a
+        // reader sees, not the tags in it: spelled as a reference, it is
+        // applied after the tags are gone. The spelling is longer than the
+        // character, so that body is worked on in a copy.
+        const bool html = ct.subtype == "html";
+        std::vector<byte> with_refs;
+        std::span<byte> text = body;
+        if (html && id.kind == charset_kind::utf8 && holds_bidi_override(body)) {
+            with_refs = bidi_controls_as_refs(body);
+            text = with_refs;
+        }
         std::string converted_from;
         if (is_converted(id.kind)) {
-            if (!utf16) body = body.first(convert_to_cp932(id, body, body.data(), ctx.japanese_seen));
+            if (!utf16) text = text.first(convert_to_cp932(id, text, text.data(), ctx.japanese_seen));
             stages |= stage_convert;
             converted_from = std::string(id.kind == charset_kind::single_byte ? id.name : charset_kind_name(id.kind));
         }
         if (ctx.tree) pw.charset_used(charset_name(id), choice.reason, std::move(converted_from));
-        if (ct.flowed && ct.subtype == "plain") body = body.first(join_flowed(body, ct.delsp));
-        if (ct.subtype == "html") {
+        if (ct.flowed && ct.subtype == "plain") text = text.first(join_flowed(text, ct.delsp));
+        if (html) {
             flags |= flag_is_html;
-            body = body.first(strip_html(body, body.data()));
-            body = body.first(decode_char_refs(body, body.data(), ctx.japanese_seen));
+            text = text.first(strip_html(text, text.data()));
+            text = text.first(decode_char_refs(text, text.data(), ctx.japanese_seen));
             stages |= stage_strip_tags | stage_char_refs;
         }
-        append(ctx.out, body);
-        if (!body.empty()) stages |= stage_body;
+        append(ctx.out, text);
+        if (!text.empty()) stages |= stage_body;
         return pw.finish(flags, stages, true);
     }
 

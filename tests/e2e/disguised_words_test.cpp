@@ -89,6 +89,7 @@ std::vector<disguise> disguises() {
         {"css override", utf8_message("<span style=\"direction: rtl; unicode-bidi: bidi-override\">業副</span>", "html")},
         {"right-to-left override", utf8_message("\u202Eargaiv\u202C")},
         {"right-to-left override to the line end", utf8_message("\u202Eノジカ\nです")},
+        {"right-to-left override around tags in HTML", utf8_message("<p>\u202E<b>ノジ</b>カ\u202C</p>", "html")},
         // Look-alikes.
         {"kanji for katakana", utf8_message("力ジノ")},
         {"cyrillic a", utf8_message("viаgra")},
