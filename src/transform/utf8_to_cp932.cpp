@@ -71,14 +71,20 @@ template <class Wide>
     const std::size_t n = in.size();
     std::size_t r = 0, w = 0;
     std::size_t reverse_from = npos;  // where reversed text began, when it is open
+    // Where the wide run is tried again after it took nothing: text it
+    // cannot take (bytes that are not UTF-8, half-width katakana) goes
+    // through the loop below for a stretch instead of paying a failed wide
+    // attempt a character.
+    std::size_t wide_from = 0;
     while (r < n) {
         // Reversed text goes a character at a time, so that its line end is seen.
-        if (reverse_from == npos) {
+        if (reverse_from == npos && r >= wide_from) {
             const wide_run run = Wide::run(p + r, n - r, out + w);
             r += run.read;
             w += run.written;
             if (run.seen) japanese_seen = true;
             if (r == n) break;
+            if (run.read == 0) wide_from = r + 32;
         }
         const byte c = p[r];
         if (c == 0) break;  // the text ends at its first zero byte

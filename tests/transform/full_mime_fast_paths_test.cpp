@@ -276,6 +276,26 @@ TEST(Utf8Paths, LongTextOfMixedCharacters) {
     }
 }
 
+// After text the wide path cannot take (bytes that are not UTF-8,
+// half-width katakana), the loop goes on alone for a stretch and then tries
+// the wide path again: every length of such a stretch, and a stretch ending
+// at every point of the wide run's reach, must give the plain path's text.
+TEST(Utf8Paths, WidePathResumesAfterTextItCannotTake) {
+    if (wide_utf8_paths().empty()) GTEST_SKIP() << no_wide_path;
+    const std::string kanji = utf8_of(0x6F22) + utf8_of(0x5B57);
+    std::string japanese;
+    for (int i = 0; i < 40; ++i) japanese += kanji;
+    const std::string stretches[] = {std::string("\xC3\x80\xFF", 3), utf8_of(0xFF76), std::string("\xE3\x81", 2)};
+    for (const std::string& unit : stretches) {
+        for (std::size_t count = 1; count <= 40; ++count) {
+            std::string junk;
+            for (std::size_t i = 0; i < count; ++i) junk += unit;
+            expect_utf8_paths_agree(junk + japanese + "abc" + junk + std::string(70, 'x') + japanese);
+            expect_utf8_paths_agree(japanese + junk + kanji + junk);
+        }
+    }
+}
+
 // ---- base64
 
 TEST(MimeBase64Paths, EveryShortInput) {
