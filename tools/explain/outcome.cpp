@@ -47,7 +47,10 @@ message_outcome classify(const screen_result& result, const ng_list& list, const
     o.verdict = result.verdict;
     o.text_bytes = result.walk_count;
     o.subject = subject_of(cut_at_zero(result.text));
-    if (occurrences) o.occurring = occurrences->in(cut_at_zero(result.text));
+    // The screening looked for the first word in list order (screen_source
+    // asks for it), so no match means no word occurs at all: most messages
+    // hold none, and then the word by word scan is not needed.
+    if (occurrences && result.match) o.occurring = occurrences->in(cut_at_zero(result.text));
     if (result.match) {
         o.reason = reason_kind::ng_word;
         o.word = result.match->word;

@@ -34,7 +34,8 @@ struct message_outcome {
     std::vector<std::size_t> occurring;  // every word that occurs, when asked (word_occurrences.h)
 };
 
-// With `occurrences`, also every word of the list that occurs.
+// With `occurrences`, also every word of the list that occurs; that needs a
+// result screened with find_first_in_list (no match then means no word).
 message_outcome classify(const screen_result& result, const ng_list& list,
                          const word_occurrences* occurrences = nullptr);
 
