@@ -9,14 +9,21 @@
    the real milter, so the ratio it reaches is what the milter protocol
    itself costs the server on this machine.
 
+   With --minimal it asks the server for nothing but the end of each
+   message (no connect, MAIL, DATA, header or body steps at all): one
+   answer a message, the floor of any milter that reads nothing.
+
    Build: cc -O2 -o /tmp/null-milter bench/null_milter.c -lmilter -pthread
-   Run:   null-milter --socket inet:PORT@127.0.0.1 (other arguments ignored) */
+   Run:   null-milter --socket inet:PORT@127.0.0.1 [--minimal] (other
+          arguments ignored) */
 #include <libmilter/mfapi.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <stdio.h>
 #include <string.h>
+
+static int minimal = 0;
 
 static sfsistat on_negotiate(SMFICTX *ctx, unsigned long f0, unsigned long f1, unsigned long f2,
                              unsigned long f3, unsigned long *pf0, unsigned long *pf1,
@@ -25,6 +32,9 @@ static sfsistat on_negotiate(SMFICTX *ctx, unsigned long f0, unsigned long f1, u
     unsigned long wanted = SMFIP_NOHELO | SMFIP_NORCPT | SMFIP_NOUNKNOWN | SMFIP_NR_CONN |
                            SMFIP_NR_MAIL | SMFIP_NR_HDR | SMFIP_NR_EOH | SMFIP_NR_BODY;
     *pf0 = f0 & SMFIF_ADDHDRS;
+    if (minimal)
+        wanted = SMFIP_NOCONNECT | SMFIP_NOHELO | SMFIP_NOMAIL | SMFIP_NORCPT | SMFIP_NOBODY | SMFIP_NOHDRS |
+                 SMFIP_NOEOH | SMFIP_NOUNKNOWN | SMFIP_NODATA;
     *pf1 = f1 & wanted;
     *pf2 = 0;
     *pf3 = 0;
@@ -60,8 +70,10 @@ static void disable_delay(void) {
 
 int main(int argc, char **argv) {
     const char *where = NULL;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (strcmp(argv[i], "--socket") == 0) where = argv[i + 1];
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--minimal") == 0) minimal = 1;
+        if (i + 1 < argc && strcmp(argv[i], "--socket") == 0) where = argv[i + 1];
+    }
     if (where == NULL) {
         fprintf(stderr, "null-milter: --socket WHERE is needed\n");
         return 2;
