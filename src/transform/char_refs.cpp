@@ -4,6 +4,7 @@
 #include "transform/char_refs.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -36,6 +37,37 @@ const named_reference* find_name(std::string_view name) {
     const auto* at = std::lower_bound(std::begin(k_named_references), std::end(k_named_references), name,
                                       [](const named_reference& e, std::string_view key) { return e.name < key; });
     return at != std::end(k_named_references) && at->name == name ? at : nullptr;
+}
+
+// The legacy names alone, in the same order: the names taken without ";".
+constexpr std::size_t k_legacy_count = [] {
+    std::size_t count = 0;
+    for (const named_reference& e : k_named_references) count += e.legacy;
+    return count;
+}();
+constexpr std::array<named_reference, k_legacy_count> k_legacy_references = [] {
+    std::array<named_reference, k_legacy_count> legacy{};
+    std::size_t i = 0;
+    for (const named_reference& e : k_named_references)
+        if (e.legacy) legacy[i++] = e;
+    return legacy;
+}();
+
+// The longest legacy name that `run` (letters and digits) starts with, or
+// null. Every name that is a prefix of `key` (the run's first six letters at
+// most) sorts at or before it, and every name between that prefix and the
+// key starts with the prefix, so the first prefix met going back from the
+// key's place is the longest one. The walk back stops at the first name
+// with another first letter.
+const named_reference* longest_legacy_prefix(std::string_view key) {
+    const auto* at = std::upper_bound(k_legacy_references.begin(), k_legacy_references.end(), key,
+                                      [](std::string_view k, const named_reference& e) { return k < e.name; });
+    while (at != k_legacy_references.begin()) {
+        --at;
+        if (at->name[0] != key[0]) break;
+        if (key.starts_with(at->name)) return &*at;
+    }
+    return nullptr;
 }
 
 // What a browser puts for the number of a numeric reference: the C1
@@ -96,10 +128,8 @@ reference read_reference(byte_view s, std::size_t at) {
     if (k < n && s[k] == ';' && run <= k_longest_name) {
         if (const named_reference* e = find_name(name_at(run))) return {run + 2, {e->chars[0], e->chars[1]}};
     }
-    for (std::size_t size = std::min(run, k_longest_legacy_name); size > 0; --size) {
-        const named_reference* e = find_name(name_at(size));
-        if (e && e->legacy) return {size + 1, {e->chars[0], e->chars[1]}};
-    }
+    if (const named_reference* e = longest_legacy_prefix(name_at(std::min(run, k_longest_legacy_name))))
+        return {e->name.size() + 1, {e->chars[0], e->chars[1]}};
     return {};
 }
 

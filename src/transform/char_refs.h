@@ -27,8 +27,9 @@
 //   dropped, so that it cannot split a word; "&" with no digit after "&#",
 //   or with no name of the table, is copied as it stands. Never fails.
 // Japanese text: every two-byte code written sets `japanese_seen`.
-// Cost: one pass; a name costs at most seven binary searches of the sorted
-//   table (the whole name, then its legacy prefixes of at most six letters);
+// Cost: one pass; a name costs at most a binary search of the sorted table
+//   (the whole name) and one of the 106 legacy names, then a walk back over
+//   the legacy names with its first letter;
 //   reversed text is turned round once, where it ends.
 // Example: "&#12354;&#x3044;" -> 82 A0 82 A2;  "a&amp;b" -> "a&b";
 //   "&#x1F600;" -> nothing;  "&bogus;" -> "&bogus;".

@@ -136,6 +136,16 @@ TEST(CharRefs, Rows) {
         {"legacy name before a letter", "&ampx", "&x", false},
         {"legacy name before kanji", "&lt\x8A\xBF", "<\x8A\xBF", false},
         {"not legacy without semicolon", "&alpha x", "&alpha x", false},
+        // the longest of several legacy names the letters start with, past
+        // names between it and the letters that are not their prefix
+        {"a longer name is not legacy", "&timesb", "\x81\x7E" "b", true},
+        {"six letters, then more", "&divideontimes", "\x81\x80ontimes", true},
+        {"legacy name and digits", "&lt1&gt2", "<1>2", false},
+        {"capital legacy name", "&LTx&GTy", "<x>y", false},
+        {"letter case matters", "&Ampx", "&Ampx", false},
+        {"shorter than every legacy name", "&d", "&d", false},
+        {"no legacy name with that start", "&zzzz", "&zzzz", false},
+        {"uml before a letter", "&umlx", "\x81\x4Ex", true},
         // numbers a browser reads otherwise
         {"windows-1252 range", "&#133;&#x85;", "\x81\x63\x81\x63", true},
         {"surrogate", "a&#xD800;b", "ab", false},
