@@ -2,14 +2,19 @@
 // around the candidate.
 #include "decode/mime_delimiter.h"
 
-#include <string>
-
 namespace ngscreen {
 
 delimiter_hit next_mime_delimiter(byte_view body, byte_view boundary, std::size_t from) {
+    return mime_delimiter_search(boundary).next(body, from);
+}
+
+mime_delimiter_search::mime_delimiter_search(byte_view boundary) : dash_boundary_("--") {
+    dash_boundary_.append(as_chars(boundary));
+}
+
+delimiter_hit mime_delimiter_search::next(byte_view body, std::size_t from) const {
     const std::size_t n = body.size();
-    std::string dash_boundary = "--";
-    dash_boundary.append(as_chars(boundary));
+    const std::string_view dash_boundary = dash_boundary_;
     const std::size_t m = dash_boundary.size();
     while (from < n) {
         const std::size_t found = find_bytes(body.subspan(from), dash_boundary);

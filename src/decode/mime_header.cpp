@@ -62,6 +62,15 @@ std::string without_comments(std::string_view v) {
     return r;
 }
 
+// The value with its comments removed, as without_comments gives it: a
+// value without "(" has none and is its own result, read where it lies;
+// otherwise the result is made in `scratch`.
+std::string_view comments_removed(std::string_view v, std::string& scratch) {
+    if (v.find('(') == std::string_view::npos) return v;
+    scratch = without_comments(v);
+    return scratch;
+}
+
 // A parameter value: a quoted string unquoted, or a bare token.
 std::string parameter_value(std::string_view v) {
     v = trim(v);
@@ -90,6 +99,31 @@ std::vector<std::string_view> split_parameters(std::string_view v) {
     }
     parts.push_back(v.substr(std::min(start, v.size())));
     return parts;
+}
+
+// Calls `part(piece)` with each piece split_parameters gives, in order,
+// without a vector to hold them.
+template <class Part>
+void each_parameter(std::string_view v, Part&& part) {
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '"') quoted = !quoted;
+        else if (v[i] == '\\' && quoted) ++i;
+        else if (v[i] == ';' && !quoted) {
+            part(v.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    part(v.substr(std::min(start, v.size())));
+}
+
+// Whether `s` in lower case is `lower_name` (already lower case).
+bool equals_lower(std::string_view s, std::string_view lower_name) {
+    if (s.size() != lower_name.size()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (lower(s[i]) != lower_name[i]) return false;
+    return true;
 }
 
 // Unfolds `header` in place: a line feed followed by a space or a tab goes.
@@ -224,33 +258,42 @@ std::vector<std::string> find_header_fields(byte_view header, std::string_view n
     return all;
 }
 
+// One pass over the value's pieces (split_parameters' pieces, read in
+// place), with no string made but the ones the result keeps.
 content_type parse_content_type(std::string_view value) {
-    const std::string clean = without_comments(value);
-    const std::vector<std::string_view> parts = split_parameters(clean);
+    std::string scratch;
+    const std::string_view clean = comments_removed(value, scratch);
     content_type ct;
-    const std::string_view type = trim(parts[0]);
-    const std::size_t slash = type.find('/');
-    ct.type = to_lower(trim(type.substr(0, slash)));
-    if (slash != std::string_view::npos) ct.subtype = to_lower(trim(type.substr(slash + 1)));
-    // A field without a valid "type/subtype" is text/plain (its parameters
-    // still count), as mail programs read it.
-    if (!type.empty() && (!is_token(ct.type) || !is_token(ct.subtype))) ct.type = "text", ct.subtype = "plain";
-    for (std::size_t i = 1; i < parts.size(); ++i) {
-        const std::size_t eq = parts[i].find('=');
-        if (eq == std::string_view::npos) continue;
-        const std::string name = to_lower(trim(parts[i].substr(0, eq)));
-        if (name == "charset" && ct.charset.empty()) ct.charset = parameter_value(parts[i].substr(eq + 1));
-        if (name == "boundary" && !ct.boundary) ct.boundary = parameter_value(parts[i].substr(eq + 1));
-        if (name == "format") ct.flowed = to_lower(parameter_value(parts[i].substr(eq + 1))) == "flowed";
-        if (name == "delsp") ct.delsp = to_lower(parameter_value(parts[i].substr(eq + 1))) == "yes";
-    }
+    bool first = true;
+    each_parameter(clean, [&](std::string_view piece) {
+        if (first) {
+            first = false;
+            const std::string_view type = trim(piece);
+            const std::size_t slash = type.find('/');
+            ct.type = to_lower(trim(type.substr(0, slash)));
+            if (slash != std::string_view::npos) ct.subtype = to_lower(trim(type.substr(slash + 1)));
+            // A field without a valid "type/subtype" is text/plain (its
+            // parameters still count), as mail programs read it.
+            if (!type.empty() && (!is_token(ct.type) || !is_token(ct.subtype))) ct.type = "text", ct.subtype = "plain";
+            return;
+        }
+        const std::size_t eq = piece.find('=');
+        if (eq == std::string_view::npos) return;
+        const std::string_view name = trim(piece.substr(0, eq));
+        const std::string_view rest = piece.substr(eq + 1);
+        if (equals_lower(name, "charset") && ct.charset.empty()) ct.charset = parameter_value(rest);
+        if (equals_lower(name, "boundary") && !ct.boundary) ct.boundary = parameter_value(rest);
+        if (equals_lower(name, "format")) ct.flowed = to_lower(parameter_value(rest)) == "flowed";
+        if (equals_lower(name, "delsp")) ct.delsp = to_lower(parameter_value(rest)) == "yes";
+    });
     return ct;
 }
 
 transfer_encoding parse_transfer_encoding(std::string_view value) {
-    const std::string v = to_lower(trim(without_comments(value)));
-    if (v == "base64") return transfer_encoding::base64;
-    if (v == "quoted-printable") return transfer_encoding::quoted_printable;
+    std::string scratch;
+    const std::string_view v = trim(comments_removed(value, scratch));
+    if (equals_lower(v, "base64")) return transfer_encoding::base64;
+    if (equals_lower(v, "quoted-printable")) return transfer_encoding::quoted_printable;
     return transfer_encoding::identity;
 }
 

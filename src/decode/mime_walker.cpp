@@ -253,6 +253,11 @@ bool names_charset_twice(std::string_view value) {
 // needs no search of its own: nesting then costs no pass per level.
 std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level, int depth, bool in_digest,
                          bool clean, delimiter_lease::link link) {
+    // An empty sub-part (two delimiter lines in a row) has no header and an
+    // empty body: text that appends nothing and sets nothing. Only the
+    // explain tool's tree needs its walk; in a digest it is an enclosed
+    // message, and past the depth bound it makes the message too deep.
+    if (part.empty() && !top_level && !in_digest && !ctx.tree && depth <= max_walk_depth) return 0;
     part_walk pw(ctx, depth, true);
     if (pw.too_deep()) return pw.finish_too_deep(part);
 
@@ -262,10 +267,13 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
     const std::span<byte> body = part.subspan(h);
     const std::vector<std::string> type_fields = find_header_fields(header, "Content-Type");
     const std::vector<std::string> encoding_fields = find_header_fields(header, "Content-Transfer-Encoding");
-    const std::optional<std::string> type_field =
-        type_fields.empty() ? std::nullopt : std::optional<std::string>(type_fields[0]);
-    const content_type ct = parse_content_type(type_field.value_or(""));
-    const transfer_encoding te = parse_transfer_encoding(encoding_fields.empty() ? "" : encoding_fields[0]);
+    const std::string* const type_field = type_fields.empty() ? nullptr : &type_fields[0];
+    // Without the field the type is empty (parse_content_type("") reads the
+    // same), and without an encoding field the body is as it stands: no
+    // parsing, no strings made.
+    const content_type ct = type_field ? parse_content_type(*type_field) : content_type{};
+    const transfer_encoding te =
+        encoding_fields.empty() ? transfer_encoding::identity : parse_transfer_encoding(encoding_fields[0]);
     // The header as it stands, before its rendering changes it in place.
     if (ctx.tree) {
         pw.read({.header = header,
@@ -419,10 +427,11 @@ std::size_t read_part(walk_context& ctx, part_walk& pw, std::span<byte> part, st
     flags |= flag_has_boundary;
     const byte_view boundary = bytes_of(*ct.boundary);
     const bool digest = ct.subtype == "digest";
+    const mime_delimiter_search search(boundary);
     delimiter_lease lease(link, part, changed, delimiter_rules::line_start);
     walk_sub_parts(
         body, boundary, lease, delimiter_index::key_of(boundary, delimiter_rules::line_start),
-        [&](byte_view b, std::size_t from) { return next_mime_delimiter(b, boundary, from); },
+        [&](byte_view b, std::size_t from) { return search.next(b, from); },
         // Preamble and epilogue are not shown by mail programs.
         [](std::size_t, std::size_t) {},
         [&](std::span<byte> sub_part, delimiter_lease::link sub_link) {

@@ -544,6 +544,44 @@ TEST(MimeWalker, DesignModeReadsAmbiguousHeadersOnce) {
     }
 }
 
+// An empty sub-part is passed over when no tree is kept, and walked for the
+// tree: both must screen the same text and give the same verdict flags.
+// Rows: runs of empty parts, empty parts in a digest (there each is an
+// enclosed message), and empty parts one level past the depth limit (there
+// each makes the message too deep).
+TEST(MimeWalker, EmptyPartsReadTheSameWithAndWithoutTheTree) {
+    std::string at_limit;
+    for (int i = 0; i < max_walk_depth - 1; ++i) at_limit += "Content-Type: message/rfc822\n\n";
+    std::string past_limit = at_limit + "Content-Type: message/rfc822\n\n";
+    const std::string empties = "Content-Type: multipart/mixed; boundary=e\n\n--e\n--e\n--e\nx\n--e\n\n--e--\n";
+    const std::string digest =
+        "Content-Type: multipart/digest; boundary=e\n\n--e\n--e\nSubject: s\n\nbody\n--e\n--e--\n";
+    const std::string only_empties = "Content-Type: multipart/mixed; boundary=e\n\n--e\n--e\n--e\n";
+    const std::string empty_digest = "Content-Type: multipart/digest; boundary=e\n\n--e\n--e\n--e--\n";
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"empty parts among text", "Subject: a\n" + empties},
+        {"empty parts in a digest", "Subject: a\n" + digest},
+        {"only empty parts", only_empties},
+        {"empty parts at the depth limit", at_limit + only_empties},
+        {"empty parts past the depth limit", past_limit + only_empties},
+        {"empty digest parts whose messages pass the limit", at_limit + empty_digest},
+        {"text and empty parts past the depth limit", past_limit + empties},
+    };
+    for (const auto& [name, message] : rows) {
+        SCOPED_TRACE(name);
+        std::vector<byte> with_tree_out, without_out;
+        std::vector<part_trace> tree;
+        std::vector<byte> a(message.begin(), message.end()), b(message.begin(), message.end());
+        walk_context with_tree{with_tree_out, false, &tree};
+        walk_context without{without_out, false, nullptr};
+        walk_mime_part(with_tree, std::span<byte>(a).first(prepare_mime_message(a)), true);
+        walk_mime_part(without, std::span<byte>(b).first(prepare_mime_message(b)), true);
+        EXPECT_EQ(escaped(std::string(as_chars(without_out))), escaped(std::string(as_chars(with_tree_out))));
+        EXPECT_EQ(without.too_deep, with_tree.too_deep);
+        EXPECT_EQ(without.japanese_seen, with_tree.japanese_seen);
+    }
+}
+
 // Multipart inside multipart, and message inside message, far deeper than
 // the limit: the walk ends (no stack overflow under the sanitizers) and the
 // innermost text is still there, as it stands.
