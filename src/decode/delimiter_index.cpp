@@ -23,6 +23,32 @@ std::uint32_t fold(std::uint64_t h) {
     return static_cast<std::uint32_t>(h >> 32);
 }
 
+// Sorts entries that are already in the order of their positions (the low
+// 32 bits): a stable sort on the hash alone then orders them wholly. Three
+// counting passes of 11 bits each (one pass over the entries counts all
+// three) replace a comparison sort's ~log2(n) passes; a short list is
+// comparison-sorted, where the passes would cost more.
+void sort_by_hash(std::vector<std::uint64_t>& entries) {
+    const std::size_t n = entries.size();
+    if (n < 4096) {
+        std::sort(entries.begin(), entries.end());
+        return;
+    }
+    constexpr int digits = 3, bits = 11;
+    constexpr std::size_t radix = std::size_t{1} << bits;
+    std::uint32_t counts[digits][radix + 1] = {};
+    const auto digit = [](std::uint64_t e, int d) { return static_cast<std::size_t>(e >> (32 + bits * d)) & (radix - 1); };
+    for (const std::uint64_t e : entries)
+        for (int d = 0; d < digits; ++d) ++counts[d][digit(e, d) + 1];
+    for (int d = 0; d < digits; ++d)
+        for (std::size_t r = 1; r <= radix; ++r) counts[d][r] += counts[d][r - 1];
+    std::vector<std::uint64_t> other(n);
+    for (int d = 0; d < digits; ++d) {
+        for (const std::uint64_t e : entries) other[counts[d][digit(e, d)]++] = e;
+        entries.swap(other);
+    }
+}
+
 }  // namespace
 
 delimiter_index::key delimiter_index::key_of(byte_view boundary, delimiter_rules rules) {
@@ -46,7 +72,7 @@ bool delimiter_index::cover(byte_view region) {
     entries_.clear();
     usable_ = false;
     usable_ = rules_ == delimiter_rules::anywhere ? cover_anywhere(region) : cover_line_start(region);
-    if (usable_) std::sort(entries_.begin(), entries_.end());
+    if (usable_) sort_by_hash(entries_);
     return usable_;
 }
 
@@ -120,6 +146,7 @@ bool delimiter_index::cover_anywhere(byte_view region) {
         // behind a "--" at j - 2), h2 hashes t[j, q - 2) when the line ends
         // in "--" (the boundary of a close delimiter line there).
         const bool closes = q >= p + 4 && t[q - 2] == '-' && t[q - 1] == '-';
+        const std::size_t line_first = entries_.size();
         std::uint64_t h = 0, power = 1, h2 = 0, power2 = 1;
         for (std::size_t j = q;; --j) {
             const std::size_t s = j - 2;
@@ -142,6 +169,9 @@ bool delimiter_index::cover_anywhere(byte_view region) {
                 power2 *= hash_base;
             }
         }
+        // The line's entries went in from its end back: put them in the
+        // order of their positions, as the sort expects.
+        std::reverse(entries_.begin() + static_cast<std::ptrdiff_t>(line_first), entries_.end());
         i = q + 1;
     }
     return true;

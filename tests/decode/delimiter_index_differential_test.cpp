@@ -4,7 +4,8 @@
 // anywhere inside the indexed region.
 // Groups: random regions and boundaries over tiny alphabets (dashes, line
 // feeds, close-delimiter look-alikes), lines of dashes where every position
-// is a candidate, and what the index refuses to serve.
+// is a candidate, regions of thousands of entries (the counting sort), and
+// what the index refuses to serve.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -103,6 +104,50 @@ TEST(DelimiterIndexDifferential, NestedLevelsLines) {
         const std::size_t a = rng() % region.size();
         expect_agrees(region, boundary, a, region.size() - rng() % (region.size() - a));
         if (HasFailure()) return;
+    }
+}
+
+TEST(DelimiterIndexDifferential, LargeRegionsSortedByCounting) {
+    // Thousands of entries: the index sorts them by counting passes over
+    // their hashes, which holds only if they go in by position. Lines hold
+    // several "--" each (their entries are made from the line's end back),
+    // some share a boundary, and close lines add a second key. Asked from
+    // sampled positions: every position of a body this size would take the
+    // plain search too long.
+    std::mt19937 rng(4096);
+    for (int iteration = 0; iteration < 6; ++iteration) {
+        std::string region;
+        const int lines = 3000 + static_cast<int>(rng() % 3000);
+        for (int k = 0; k < lines; ++k) {
+            const int level = static_cast<int>(rng() % 64);
+            if (rng() % 3 == 0) region += "x--b" + std::to_string(rng() % 64) + "-";
+            region += "--b" + std::to_string(level) + (rng() % 4 ? "" : "--");
+            if (rng() % 5 == 0) region += "--b" + std::to_string(level);
+            // A line of dashes has one key at several of its positions
+            // (the rest of the line, and a longer rest less its "--").
+            if (rng() % 8 == 0) region += "\n" + std::string(2 + rng() % 7, '-');
+            // A header line between keeps the region within the index's
+            // memory budget (an entry for each 8 bytes).
+            region += "\nContent-Type: text/plain; name=a-b\n";
+        }
+        for (int ask = 0; ask < 40; ++ask) {
+            const int pick = static_cast<int>(rng() % 70);
+            const std::string boundary = pick < 66 ? "b" + std::to_string(pick) : std::string(pick - 66, '-');
+            const std::size_t a = rng() % region.size();
+            const std::size_t b = region.size() - rng() % (region.size() - a);
+            delimiter_index index;
+            ASSERT_TRUE(index.cover(bytes_of(region)));
+            const byte_view body = bytes_of(region).subspan(a, b - a);
+            const std::string body_text = region.substr(a, b - a);
+            const delimiter_index::key key = delimiter_index::key_of(bytes_of(boundary));
+            for (int f = 0; f < 20; ++f) {
+                const std::size_t from = f == 0 ? 0 : rng() % (body.size() + 1);
+                const std::string got = shown(index.next(body, from, bytes_of(boundary), key));
+                const std::string expected = shown(reference_next_delimiter(body_text, boundary, from));
+                ASSERT_EQ(got, expected) << "boundary " << boundary << " from " << from << " in body [" << a << ", "
+                                         << b << ") of a region of " << region.size() << " bytes";
+            }
+        }
     }
 }
 

@@ -4,7 +4,8 @@
 // end on the region's line boundaries.
 // Groups: random regions over tiny alphabets (dashes, blanks, line feeds,
 // close look-alikes, a last line without a line feed), boundaries that end
-// in "-" or are empty, and what the index refuses to serve.
+// in "-" or are empty, regions of thousands of entries (the counting sort),
+// and what the index refuses to serve.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -104,6 +105,42 @@ TEST(LineStartIndexDifferential, Rows) {
     for (const row& r : rows) {
         expect_agrees(r.region, r.boundary, 0, std::string(r.region).size());
         if (HasFailure()) return;
+    }
+}
+
+TEST(LineStartIndexDifferential, LargeRegionsSortedByCounting) {
+    // Thousands of entries, sorted by counting passes over their hashes:
+    // delimiter and close lines of many boundaries, trailing blanks, and
+    // lines that only look like them. Asked from sampled line starts.
+    std::mt19937 rng(4096);
+    for (int iteration = 0; iteration < 6; ++iteration) {
+        std::string region;
+        const int lines = 5000 + static_cast<int>(rng() % 3000);
+        for (int k = 0; k < lines; ++k) {
+            const int level = static_cast<int>(rng() % 64);
+            if (rng() % 4 == 0) region += "x";
+            region += "--b" + std::to_string(level) + (rng() % 4 ? "" : "--") + (rng() % 5 ? "" : " \t");
+            region += "\n";
+        }
+        const std::vector<std::size_t> bounds = line_bounds(region);
+        for (int ask = 0; ask < 40; ++ask) {
+            const std::string boundary = "b" + std::to_string(rng() % 66);
+            const std::size_t i = rng() % bounds.size();
+            const std::size_t j = i + rng() % (bounds.size() - i);
+            const std::size_t a = bounds[i], b = bounds[j];
+            delimiter_index index(delimiter_rules::line_start);
+            ASSERT_TRUE(index.cover(bytes_of(region)));
+            const byte_view body = bytes_of(region).subspan(a, b - a);
+            ASSERT_TRUE(index.serves(body));
+            const delimiter_index::key key = delimiter_index::key_of(bytes_of(boundary), delimiter_rules::line_start);
+            for (int f = 0; f < 20; ++f) {
+                const std::size_t from = bounds[i + (j > i ? rng() % (j - i + 1) : 0)] - a;
+                const std::string got = shown(index.next(body, from, bytes_of(boundary), key));
+                const std::string expected = shown(next_mime_delimiter(body, bytes_of(boundary), from));
+                ASSERT_EQ(got, expected) << "boundary " << boundary << " from " << from << " in body [" << a << ", "
+                                         << b << ") of a region of " << region.size() << " bytes";
+            }
+        }
     }
 }
 
