@@ -37,7 +37,9 @@ void sort_by_hash(std::vector<std::uint64_t>& entries) {
     constexpr int digits = 3, bits = 11;
     constexpr std::size_t radix = std::size_t{1} << bits;
     std::uint32_t counts[digits][radix + 1] = {};
-    const auto digit = [](std::uint64_t e, int d) { return static_cast<std::size_t>(e >> (32 + bits * d)) & (radix - 1); };
+    const auto digit = [](std::uint64_t e, int d) {
+        return static_cast<std::size_t>(e >> (32 + bits * d)) & (radix - 1);
+    };
     for (const std::uint64_t e : entries)
         for (int d = 0; d < digits; ++d) ++counts[d][digit(e, d) + 1];
     for (int d = 0; d < digits; ++d)

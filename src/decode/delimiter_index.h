@@ -21,10 +21,10 @@
 //   usable() says false and the caller runs its scanner.
 // Cost: building is one pass over the region (memchr to each "-", then each
 //   line holding "--" hashed backwards once from its line feed) and a sort
-//   of the entries: they are made in the order of their positions, so two
+//   of the entries: they are made in the order of their positions, so three
 //   counting passes over their hashes sort them (a comparison sort below
 //   4,096 entries); at most 8 bytes of memory for each 8 bytes of region,
-//   and as much again, with 512 KB of counts, while they are sorted. A
+//   and as much again while they are sorted (with 24 KB of counts). A
 //   lookup is a binary search and one compare of the boundary's bytes, more
 //   only where other lines share its hash.
 // The bytes must not change while the index serves them: a level that has
