@@ -6,6 +6,7 @@
 #include "transform/canonical_form.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "base/sjis_lead.h"
@@ -19,13 +20,12 @@ using namespace canonical_data;
 
 bool is_lead_byte(byte c) { return is_sjis_lead(c); }
 
-// The row of k_pair a lead byte reads, 0xFF for a byte that leads nothing.
+// The row of k_pair a lead byte starts, nullptr for a byte that leads
+// nothing: one load takes a lead byte to its row.
 constexpr auto k_row_of_lead = [] {
-    std::array<std::uint8_t, 256> rows{};
-    for (unsigned c = 0; c < 256; ++c)
-        rows[c] = c >= 0x81 && c <= 0x9F ? static_cast<std::uint8_t>(c - 0x81)
-                  : c >= 0xE0 && c <= 0xFC ? static_cast<std::uint8_t>(c - 0xE0 + 31)
-                                           : 0xFF;
+    std::array<const canon_entry*, 256> rows{};
+    for (unsigned c = 0x81; c <= 0x9F; ++c) rows[c] = k_pair[c - 0x81];
+    for (unsigned c = 0xE0; c <= 0xFC; ++c) rows[c] = k_pair[c - 0xE0 + 31];
     return rows;
 }();
 
@@ -115,15 +115,44 @@ std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
         // no rule of their own (most kanji and kana). Each is its table
         // spelling; a two-byte one is written two bytes at a time (the
         // second may be overwritten next: both bytes of the character have
-        // been read, so the write stays behind the reading).
+        // been read, so the write stays behind the reading). One white
+        // space behind Japanese text is settled here too when the
+        // character after it is not white space: it goes when that one is
+        // Japanese, else it stays (a line end inside a paragraph leaves
+        // the loop no more). The state lives in locals, so the byte stores
+        // (which may alias anything) reload none of it.
         {
             std::size_t w = out.w, prev_at = out.prev_at;
             std::uint8_t prev = out.prev;
             while (r < n) {
                 const byte c = p[r];
                 if (c < 0x80) {
-                    const canon_entry& e = k_single[c];
-                    if ((e.kind & (kind_space | kind_kana_lookalike)) && (prev & (kind_japanese | kind_katakana))) break;
+                    const canon_entry e = k_single[c];
+                    if ((e.kind & (kind_space | kind_kana_lookalike)) && (prev & (kind_japanese | kind_katakana))) {
+                        if (!(e.kind & kind_space) || r + 1 >= n) break;
+                        // The character after the space: its kind, unless
+                        // the run goes on or the character is cut or has no
+                        // entry (the rule itself sees to those).
+                        const byte d = p[r + 1];
+                        const canon_entry* f = &k_single[d];
+                        if (const canon_entry* row = k_row_of_lead[d]) {
+                            if (r + 2 >= n) break;
+                            const unsigned t = p[r + 2] - 0x40u;
+                            if (t > 0xFC - 0x40) break;
+                            f = &row[t];
+                        }
+                        if (f->size == 0 || (f->kind & kind_space)) break;
+                        if ((prev & kind_japanese) && (f->kind & kind_japanese)) {
+                            ++r;  // between Japanese characters: removed
+                            continue;
+                        }
+                        if constexpr (Traced) out.origins.record(w, 1, r, r + 1);
+                        prev_at = w;
+                        p[w++] = e.bytes[0];
+                        prev = kind_space;
+                        ++r;
+                        continue;
+                    }
                     if constexpr (Traced) out.origins.record(w, 1, r, r + 1);
                     prev_at = w;
                     p[w++] = e.bytes[0];
@@ -131,16 +160,15 @@ std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
                     ++r;
                     continue;
                 }
-                const std::uint8_t row = k_row_of_lead[c];
-                if (row == 0xFF || r + 1 >= n) break;
-                const byte t = p[r + 1];
-                if (t < 0x40 || t > 0xFC) break;
-                const canon_entry& e = k_pair[row][t - 0x40];
+                const canon_entry* row = k_row_of_lead[c];
+                if (row == nullptr || r + 1 >= n) break;
+                const unsigned t = p[r + 1] - 0x40u;
+                if (t > 0xFC - 0x40) break;
+                const canon_entry e = row[t];
                 if (e.size == 0 || (e.kind & k_looks_around)) break;
                 if constexpr (Traced) out.origins.record(w, e.size, r, r + 2);
                 prev_at = w;
-                p[w] = e.bytes[0];
-                p[w + 1] = e.bytes[1];
+                std::memcpy(p + w, e.bytes, 2);
                 w += e.size;
                 prev = e.kind;
                 r += 2;

@@ -214,6 +214,57 @@ TEST(CanonicalForm, RandomBytesAgreeWithTheReference) {
     }
 }
 
+// One white space behind Japanese text is settled inside the character
+// loop when the character after it is read there too; every way that look
+// can end (the text cut after the space or inside the next character, a
+// lead byte before a byte that is no trail byte, a code with no character,
+// a second white space, a byte of its own) against the plain reference,
+// behind each kind of character.
+TEST(CanonicalForm, OneSpaceBehindJapaneseAgreesWithTheReference) {
+    const std::vector<std::string> before = {
+        cp932("株"), cp932("か"), cp932("カ"), cp932("ｶ"), cp932("ー"), cp932("。"), "a", cp932("Ａ"), "",
+    };
+    const std::vector<std::string> space = {" ", "\n", "\t", "\r", "\f", cp932("　")};
+    const std::vector<std::string> after = {
+        "", cp932("株"), cp932("か"), cp932("カ"), cp932("ｶ"), cp932("ﾞ"), cp932("゛"), cp932("力"), cp932("一"),
+        "-", "A", "1", " ", "\n", cp932("　"), "\x83", "\x83\x0A", "\x83\x7F", "\xF0\x40", "\x80", "\xFF",
+        cp932("а"), cp932("①"), std::string("\0", 1),
+    };
+    for (const std::string& b : before)
+        for (const std::string& s : space)
+            for (const std::string& a : after)
+                for (const std::string& tail : {std::string(), cp932("株"), std::string("x")}) {
+                    const std::string text = b + s + a + tail;
+                    SCOPED_TRACE(escaped(text));
+                    ASSERT_EQ(escaped(canonical(text)),
+                              escaped(testing::to_string(reference::reference_canonical_form(bytes_of(text)))));
+                }
+}
+
+// Seeded random text of whole characters as mail has them (kanji, kana of
+// both widths, look-alikes, marks, ASCII words, single white space and line
+// ends), hundreds of bytes long, so that runs of each kind meet every other
+// kind at every offset; sometimes cut inside the last character.
+TEST(CanonicalForm, RandomMailTextAgreesWithTheReference) {
+    const std::vector<std::string> chars = {
+        cp932("株"), cp932("能"), cp932("か"), cp932("へ"), cp932("カ"), cp932("ガ"), cp932("ｶ"), cp932("ﾞ"),
+        cp932("゛"), cp932("゜"), cp932("力"), cp932("口"), cp932("一"), cp932("ー"), cp932("。"), cp932("Ａ"),
+        cp932("а"), cp932("　"), "Web", "ID", "-", " ", "\n", "\r\n", "\t", "a", "\x83\x7F", "\x80",
+    };
+    std::uint32_t seed = 7;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const std::size_t count = 1 + round % 200;
+        for (std::size_t k = 0; k < count; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            text += chars[(seed >> 16) % chars.size()];
+        }
+        if (round % 3 == 0) text.pop_back();
+        SCOPED_TRACE(escaped(text));
+        ASSERT_EQ(escaped(canonical(text)), escaped(testing::to_string(reference::reference_canonical_form(bytes_of(text)))));
+    }
+}
+
 TEST(UnicodeFold, ThroughTheConverters) {
     const std::vector<row> rows = {
         {"circled letters", "ⓥⓘⓐⓖⓡⓐ", "viagra"},
