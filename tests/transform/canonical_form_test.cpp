@@ -241,6 +241,28 @@ TEST(CanonicalForm, OneSpaceBehindJapaneseAgreesWithTheReference) {
                 }
 }
 
+// Where each byte of the form came from, around one white space behind
+// Japanese text (settled inside the character loop): a removed space
+// belongs to no byte, a kept one to itself. Offsets worked out by hand.
+TEST(CanonicalForm, OriginsAroundOneSpace) {
+    const struct {
+        std::string text;
+        std::vector<std::size_t> from, to;
+    } rows[] = {
+        {"\x8A\x94 \x82\xA9", {0, 0, 3, 3}, {2, 2, 5, 5}},              // 株 か: removed
+        {"\x8A\x94\na", {0, 0, 2, 3}, {2, 2, 3, 4}},                      // 株, line end, a: kept
+        {"\xB6 \xB6", {0, 2}, {1, 3}},                                    // ｶ ｶ: removed
+        {"\x83\x4A\n\x83\x4A", {0, 3}, {2, 5}},                         // カ, line end, カ: removed
+        {"\x8A\x94\n\n\x8A\x94", {0, 0, 4, 4}, {2, 2, 6, 6}},          // a run: the rule's own
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(escaped(r.text));
+        const canonical_origin map = canonical_origins(bytes_of(r.text));
+        EXPECT_EQ(map.from, r.from);
+        EXPECT_EQ(map.to, r.to);
+    }
+}
+
 // Seeded random text of whole characters as mail has them (kanji, kana of
 // both widths, look-alikes, marks, ASCII words, single white space and line
 // ends), hundreds of bytes long, so that runs of each kind meet every other
