@@ -124,12 +124,15 @@ std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
         {
             std::size_t w = out.w, prev_at = out.prev_at;
             std::uint8_t prev = out.prev;
-            while (r < n) {
+            // Every character here has a byte after its first one (the last
+            // byte of the text goes to the rules below), so no step tests
+            // for the end of the text before reading that byte.
+            while (r + 1 < n) {
                 const byte c = p[r];
                 if (c < 0x80) {
                     const canon_entry e = k_single[c];
                     if ((e.kind & (kind_space | kind_kana_lookalike)) && (prev & (kind_japanese | kind_katakana))) {
-                        if (!(e.kind & kind_space) || r + 1 >= n) break;
+                        if (!(e.kind & kind_space)) break;
                         // The character after the space: its kind, unless
                         // the run goes on or the character is cut or has no
                         // entry (the rule itself sees to those).
@@ -161,7 +164,7 @@ std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
                     continue;
                 }
                 const canon_entry* row = k_row_of_lead[c];
-                if (row == nullptr || r + 1 >= n) break;
+                if (row == nullptr) break;
                 const unsigned t = p[r + 1] - 0x40u;
                 if (t > 0xFC - 0x40) break;
                 const canon_entry e = row[t];
