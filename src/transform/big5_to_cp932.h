@@ -15,8 +15,9 @@
 //   characters (0x8862, 0x8864, 0x88A3, 0x88A5: E or e with a combining
 //   macron or caron) are two characters CP932 cannot hold.
 // Bad input, as the standard's decoder handles it: a character CP932
-//   cannot hold (most hanzi outside Japanese use, Hong Kong characters
-//   beyond U+FFFF) is dropped; a lead followed by a byte that makes no code
+//   cannot hold is written as its fold when that is one CP932 character
+//   (unicode_fold.h; the table holds it), and otherwise (most hanzi
+//   outside Japanese use, Hong Kong characters beyond U+FFFF) dropped; a lead followed by a byte that makes no code
 //   with a character drops the lead, and that byte too unless it is ASCII
 //   (then read again as itself); a lead cut by the text's end is dropped; a
 //   byte 0x80 or 0xFF is dropped. Never fails.

@@ -13,7 +13,10 @@
 //   katakana at leads 0xAA-0xAB, hanja from lead 0xCA). Each character is
 //   written as its CP932 code (cp932_tables.h).
 // Bad input, as the standard's decoder handles it: a character CP932
-//   cannot hold (Hangul, most hanja outside Japanese use) is dropped; a
+//   cannot hold is written as its fold when that is one CP932 character
+//   (unicode_fold.h; the table holds it: the circled and parenthesized
+//   letters ⓐ ⒜ are a, a), and otherwise (Hangul, most hanja outside
+//   Japanese use) dropped; a
 //   lead followed by a byte that makes no code with a character drops the
 //   lead, and that byte too unless it is ASCII (then read again as itself);
 //   a lead cut by the text's end is dropped; a byte 0x80 or 0xFF is

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "transform/cp932_tables.h"
+#include "transform/unicode_fold.h"
 
 namespace ngscreen {
 
@@ -73,6 +74,7 @@ std::size_t convert_gb18030_to_cp932(byte_view in, byte* out, bool& japanese_see
             r += 4;
             const char32_t u = gb18030_ranges_code_point(pointer);
             if (const std::uint16_t code = u ? cp932_from_unicode(u) : 0) w += put_cp932(code, out + w, japanese_seen);
+            else if (u) w += put_unicode_fold(u, out + w, japanese_seen);  // at most four bytes, as read
             continue;
         }
         if (in_range(b2, 0x40, 0x7E) || in_range(b2, 0x80, 0xFE)) {

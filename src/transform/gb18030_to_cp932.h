@@ -5,7 +5,7 @@
 // Out: written from `out` on; returns the number of bytes written. `out` may
 //   be `in.data()`: ASCII gives one byte, 0x80 none (the euro sign, which
 //   CP932 holds in no byte), a two-byte code at most two bytes, a four-byte
-//   code at most two; a byte read again after a bad sequence follows bytes
+//   code at most four; a byte read again after a bad sequence follows bytes
 //   that wrote nothing, so no write passes the read position and the output
 //   is never longer than the input.
 // Rules: as the WHATWG Encoding Standard's gb18030 decoder reads them. Bytes
@@ -14,11 +14,15 @@
 //   index. A lead, a digit 0x30-0x39, a byte 0x81-0xFE and a digit are a
 //   four-byte code, whose character the standard's ranges give (the Basic
 //   Multilingual Plane below pointer 39420, the planes above from pointer
-//   189000). Each character is written as its CP932 code (cp932_tables.h).
+//   189000). Each character is written as its CP932 code (cp932_tables.h);
+//   one CP932 cannot hold, as its fold (unicode_fold.h: circled, enclosed
+//   and mathematical letters and digits, compatibility ideographs) when it
+//   has one: in a two-byte code a fold of one CP932 character (the table
+//   holds it), in a four-byte code any fold.
 // Bad input, as the standard's decoder handles it: a character CP932
-//   cannot hold (most hanzi outside Japanese use, Cyrillic and Greek held
-//   by CP932 as two bytes are kept; private-use characters, characters
-//   beyond U+FFFF) is dropped; a lead followed by a byte that makes no
+//   cannot hold and with no such fold (most hanzi outside Japanese use,
+//   private-use characters, emoji) is dropped; a lead followed by a byte
+//   that makes no
 //   two-byte code drops the lead, and that byte too unless it is ASCII
 //   (then read again as itself); a lead and a digit followed by a byte
 //   outside 0x81-0xFE drop the lead and read the digit and that byte again;

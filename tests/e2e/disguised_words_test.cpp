@@ -61,6 +61,12 @@ std::vector<disguise> disguises() {
         {"compatibility ideograph", utf8_message("\xEF\xA4\xA9報")},
         {"compatibility ideograph outside CP932", utf8_message("未公\U0002F9EE株")},
         {"circled katakana and a combining dakuten", utf8_message("㋕シ\u3099㋨")},
+        // The same forms in the other charsets that can carry them.
+        {"circled letters, EUC-KR", message_in("EUC-KR", testing::iconv_convert("こんにちは。ⓥⓘⓐⓖⓡⓐ", "UTF-8", "EUC-KR"))},
+        {"circled letters, gb18030", message_in("gb18030", testing::iconv_convert("こんにちは。ⓥⓘⓐⓖⓡⓐ", "UTF-8", "GB18030"))},
+        {"mathematical bold, gb18030", message_in("gb18030", testing::iconv_convert("こんにちは。𝐯𝐢𝐚𝐠𝐫𝐚", "UTF-8", "GB18030"))},
+        {"circled letters, UTF-16", message_in("UTF-16BE", testing::iconv_convert("こんにちは。ⓥⓘⓐⓖⓡⓐ", "UTF-8", "UTF-16BE"))},
+        {"mathematical bold, UTF-16", message_in("UTF-16LE", testing::iconv_convert("こんにちは。𝐯𝐢𝐚𝐠𝐫𝐚", "UTF-8", "UTF-16LE"))},
         // Dakuten written apart.
         {"combining dakuten", utf8_message("カシ\u3099ノ")},
         {"half-width dakuten", utf8_message("カシﾞノ")},

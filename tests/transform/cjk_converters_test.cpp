@@ -15,6 +15,7 @@
 #include "transform/cp932_tables.h"
 #include "transform/euc_kr_to_cp932.h"
 #include "transform/gb18030_to_cp932.h"
+#include "transform/unicode_fold.h"
 
 namespace ngscreen {
 namespace {
@@ -58,6 +59,12 @@ TEST(CjkConverters, Table) {
          true},
         {"gb18030", "four-byte pointer with no character", from_hex("84 31 A5 30") + "A", "A", false},
         {"gb18030", "four-byte code beyond U+FFFF", from_hex("90 30 81 30") + "A", "A", false},
+        // A character CP932 lacks, written as its fold, so that a word in
+        // circled or mathematical letters reaches the canonical form.
+        {"gb18030", "four-byte circled letter", from_hex("81 37 94 39") + "x", "vx", false},
+        {"gb18030", "four-byte mathematical letter beyond U+FFFF", from_hex("94 33 8E 39") + "x", "vx", false},
+        {"euc-kr", "circled letter", from_hex("A8 E2 A8 CD") + "x", "vax", false},
+        {"euc-kr", "parenthesized letter", from_hex("A9 CD"), "a", false},
         {"gb18030", "cut after the lead", "a\x81", "a", false},
         {"gb18030", "cut after the digit: the digit goes too", "a\x81" "0", "a", false},
         {"gb18030", "cut after the third byte", "a\x81" "0\x81", "a", false},
@@ -162,11 +169,19 @@ std::map<std::uint32_t, std::uint32_t> read_index(const std::string& name) {
 }
 
 // The CP932 bytes a character gives, or none.
-std::string cp932_bytes(std::uint32_t u) {
+// What a converter writes for character `u`: its CP932 code, else its fold
+// (unicode_fold.h); a two-byte code's table holds only a fold that is one
+// CP932 character (`whole_fold_only`), a four-byte code gives any fold.
+std::string cp932_bytes(std::uint32_t u, bool whole_fold_only = true) {
     const std::uint16_t code = u <= 0xFFFF ? cp932_from_unicode(u) : 0;
-    if (code == 0) return "";
-    if (code <= 0xFF) return std::string(1, static_cast<char>(code));
-    return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    if (code != 0 && code <= 0xFF) return std::string(1, static_cast<char>(code));
+    if (code != 0) return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    std::uint8_t fold[4];
+    bool japanese = false;
+    const std::size_t k = put_unicode_fold(u, fold, japanese);
+    const bool one_character = k == 1 || (k == 2 && fold[0] >= 0x81);
+    if (whole_fold_only && !one_character) return "";
+    return std::string(reinterpret_cast<const char*>(fold), k);
 }
 
 struct double_byte {
@@ -241,7 +256,7 @@ TEST(CjkConverters, EveryFourByteCodeOfThePlane) {
                              static_cast<char>(0x81 + pointer / 10 % 126), static_cast<char>(0x30 + pointer % 10)};
         bool seen = false;
         const std::string got = convert("gb18030", in + "A", seen);
-        if (got != cp932_bytes(u) + "A") {
+        if (got != cp932_bytes(u, false) + "A") {
             ADD_FAILURE() << escaped(in) << " -> " << escaped(got) << ", U+" << std::hex << u;
             ++wrong;
         }

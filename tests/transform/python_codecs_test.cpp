@@ -26,6 +26,7 @@
 #include "transform/charset.h"
 #include "transform/cp932_tables.h"
 #include "transform/single_byte_to_cp932.h"
+#include "transform/unicode_fold.h"
 
 namespace ngscreen {
 namespace {
@@ -80,11 +81,19 @@ std::map<std::string, std::vector<codec_row>> codec_rows(const std::vector<std::
     return rows;
 }
 
-std::string cp932_bytes(std::uint32_t u) {
+// What a converter writes for character `u`: its CP932 code, else its fold
+// (unicode_fold.h); a two-byte code's table holds only a fold that is one
+// CP932 character (`whole_fold_only`), a four-byte code gives any fold.
+std::string cp932_bytes(std::uint32_t u, bool whole_fold_only = true) {
     const std::uint16_t code = u <= 0xFFFF ? cp932_from_unicode(u) : 0;
-    if (code == 0) return "";
-    if (code <= 0xFF) return std::string(1, static_cast<char>(code));
-    return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    if (code != 0 && code <= 0xFF) return std::string(1, static_cast<char>(code));
+    if (code != 0) return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    std::uint8_t fold[4];
+    bool japanese = false;
+    const std::size_t k = put_unicode_fold(u, fold, japanese);
+    const bool one_character = k == 1 || (k == 2 && fold[0] >= 0x81);
+    if (whole_fold_only && !one_character) return "";
+    return std::string(reinterpret_cast<const char*>(fold), k);
 }
 
 std::set<std::uint32_t> index_pointers(const std::string& name) {
@@ -122,10 +131,15 @@ TEST(PythonCodecs, ChineseAndKorean) {
     const multi_byte encodings[] = {
         // GB18030-2005 maps 0xA3A0 to a private-use character; the standard
         // reads it as the ideographic space U+3000, as deployed text means it.
-        // (Python's codec and the standard differ at 19 more codes, vertical
-        // forms and U+1E3F, none of which CP932 holds either way.)
-        {"gbk", "gb18030", "double", "index-gb18030.txt", gb_pointer, {"a3a0"}},
-        {"gb18030", "gb18030", "double", "index-gb18030.txt", gb_pointer, {"a3a0"}},
+        // It reads 0xA6D9-0xA6DF as the vertical punctuation U+FE10-U+FE16,
+        // which fold to the punctuation they turn ("," "、" "。" ":" ";" "!"
+        // "?"), where Python's codec keeps the older private-use characters.
+        // (They differ at 12 more codes, vertical forms and U+1E3F, none of
+        // which CP932 holds or folds either way.)
+        {"gbk", "gb18030", "double", "index-gb18030.txt", gb_pointer,
+         {"a3a0", "a6d9", "a6da", "a6db", "a6dc", "a6dd", "a6de", "a6df"}},
+        {"gb18030", "gb18030", "double", "index-gb18030.txt", gb_pointer,
+         {"a3a0", "a6d9", "a6da", "a6db", "a6dc", "a6dd", "a6de", "a6df"}},
         // Four-byte codes: they differ only at 0x8135F437 (U+1E3F against
         // the standard's U+E7C7), which CP932 holds neither way.
         {"gb18030", "gb18030", "four", nullptr, nullptr, {}},
@@ -157,7 +171,8 @@ TEST(PythonCodecs, ChineseAndKorean) {
                 if (!pointers.count(e.pointer(lead, trail))) continue;  // the standard has no character there
             }
             ++compared;
-            const std::string got = convert(e.label, r.bytes), want = cp932_bytes(r.u);
+            const std::string got = convert(e.label, r.bytes),
+                              want = cp932_bytes(r.u, std::string_view(e.form) == "double");
             if (got == want) continue;
             const std::string code = testing::hex(bytes_of(r.bytes));
             std::string plain;

@@ -206,22 +206,28 @@ def lookalike_rows():
     return rows
 
 
+def fold_of(u):
+    """The CP932 bytes a character CP932 cannot hold is folded to, or None."""
+    if u < 0xA0 or 0xD800 <= u <= 0xDFFF or encode(u):
+        return None
+    ch = chr(u)
+    if u in (0x3099, 0x309A):
+        return code_bytes(encode(u + 2))  # the spacing marks U+309B, U+309C
+    s = nfkc_unenclosed(ch)
+    if s == ch or not s or any(ord(c) < 0x20 or c == '\x7f' for c in s):
+        return None
+    b = encode_text(s)
+    if b is None or len(b) > len(ch.encode('utf-8')) or len(b) > 4:
+        return None
+    return b
+
+
 def unicode_folds():
     rows = []
     for u in range(0xA0, 0x110000):
-        if 0xD800 <= u <= 0xDFFF or encode(u):
-            continue
-        ch = chr(u)
-        if u in (0x3099, 0x309A):
-            rows.append((u, code_bytes(encode(u + 2))))  # the spacing marks U+309B, U+309C
-            continue
-        s = nfkc_unenclosed(ch)
-        if s == ch or not s or any(ord(c) < 0x20 or c == '\x7f' for c in s):
-            continue
-        b = encode_text(s)
-        if b is None or len(b) > len(ch.encode('utf-8')) or len(b) > 4:
-            continue
-        rows.append((u, b))
+        b = fold_of(u)
+        if b is not None:
+            rows.append((u, b))
     return rows
 
 

@@ -28,7 +28,10 @@ gb18030_data.inc, big5_data.inc, euc_kr_data.inc: the two-byte indexes
 straight as the CP932 code of its character (0 where the index has none or
 CP932 cannot hold it), so a converter makes one table read a character. The
 CP932 code is the one gen_cp932_tables.py's tables give (its `encode`), so a
-character reached through these tables gets the code it gets from UTF-8.
+character reached through these tables gets the code it gets from UTF-8;
+a character CP932 cannot hold gets the code of its fold, as from UTF-8
+(gen_canonical_tables.py's `fold_of`: circled and other compatibility
+letters), when the fold is one CP932 character.
 The pointers run lead by lead (190 trail values a lead for gb18030 and
 EUC-KR, 157 for Big5): a lead whose row holds no CP932 character at all
 shares row 0, which holds only zeros. gb18030_data.inc also holds
@@ -45,6 +48,24 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_cp932_tables import encode as cp932_code  # noqa: E402
+from gen_canonical_tables import fold_of  # noqa: E402
+
+
+def code_or_fold(u):
+    """The CP932 code of `u`; for a character CP932 cannot hold, the code of
+    its fold (unicode_fold.h) when the fold is one CP932 character, which a
+    two-byte code always has room for; else 0."""
+    code = cp932_code(u)
+    if code:
+        return code
+    b = fold_of(u)
+    if b is None:
+        return 0
+    if len(b) == 1:
+        return b[0]
+    if len(b) == 2 and b[0] >= 0x81:
+        return b[0] << 8 | b[1]
+    return 0
 
 # Two-byte encodings: index file, output file, trail values a lead, C++ name.
 DOUBLE_BYTE = [
@@ -91,7 +112,7 @@ def write_double_byte(src, out_dir, index_name, out_name, trails, cname):
     rows = [[0] * trails]
     row_of = []
     for lead in range(LEADS):
-        row = [cp932_code(index[p]) if index.get(p, 0x10000) <= 0xFFFF else 0
+        row = [code_or_fold(index[p]) if p in index else 0
                for p in range(lead * trails, (lead + 1) * trails)]
         if any(row):
             row_of.append(len(rows))
