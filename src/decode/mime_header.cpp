@@ -84,25 +84,8 @@ std::string parameter_value(std::string_view v) {
     return r;
 }
 
-// Splits at ";" outside quotes.
-std::vector<std::string_view> split_parameters(std::string_view v) {
-    std::vector<std::string_view> parts;
-    bool quoted = false;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        if (v[i] == '"') quoted = !quoted;
-        else if (v[i] == '\\' && quoted) ++i;
-        else if (v[i] == ';' && !quoted) {
-            parts.push_back(v.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    parts.push_back(v.substr(std::min(start, v.size())));
-    return parts;
-}
-
-// Calls `part(piece)` with each piece split_parameters gives, in order,
-// without a vector to hold them.
+// Calls `part(piece)` with each piece of `v` split at ";" outside quotes,
+// in order, without a vector to hold them.
 template <class Part>
 void each_parameter(std::string_view v, Part&& part) {
     bool quoted = false;
@@ -116,6 +99,13 @@ void each_parameter(std::string_view v, Part&& part) {
         }
     }
     part(v.substr(std::min(start, v.size())));
+}
+
+// Splits at ";" outside quotes.
+std::vector<std::string_view> split_parameters(std::string_view v) {
+    std::vector<std::string_view> parts;
+    each_parameter(v, [&](std::string_view piece) { parts.push_back(piece); });
+    return parts;
 }
 
 // Whether `s` in lower case is `lower_name` (already lower case).
