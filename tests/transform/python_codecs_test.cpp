@@ -22,11 +22,11 @@
 #include <set>
 #include <sstream>
 
+#include "support/cp932_expect.h"
 #include "support/test_support.h"
 #include "transform/charset.h"
 #include "transform/cp932_tables.h"
 #include "transform/single_byte_to_cp932.h"
-#include "transform/unicode_fold.h"
 
 namespace ngscreen {
 namespace {
@@ -81,20 +81,7 @@ std::map<std::string, std::vector<codec_row>> codec_rows(const std::vector<std::
     return rows;
 }
 
-// What a converter writes for character `u`: its CP932 code, else its fold
-// (unicode_fold.h); a two-byte code's table holds only a fold that is one
-// CP932 character (`whole_fold_only`), a four-byte code gives any fold.
-std::string cp932_bytes(std::uint32_t u, bool whole_fold_only = true) {
-    const std::uint16_t code = u <= 0xFFFF ? cp932_from_unicode(u) : 0;
-    if (code != 0 && code <= 0xFF) return std::string(1, static_cast<char>(code));
-    if (code != 0) return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-    std::uint8_t fold[4];
-    bool japanese = false;
-    const std::size_t k = put_unicode_fold(u, fold, japanese);
-    const bool one_character = k == 1 || (k == 2 && fold[0] >= 0x81);
-    if (whole_fold_only && !one_character) return "";
-    return std::string(reinterpret_cast<const char*>(fold), k);
-}
+using testing::cp932_bytes;
 
 std::set<std::uint32_t> index_pointers(const std::string& name) {
     std::ifstream f(testing::source_dir() / "tools" / "gen" / "whatwg-encoding" / name);
