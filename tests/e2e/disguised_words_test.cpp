@@ -149,6 +149,35 @@ TEST(DisguisedWords, KanjiBeforeKatakanaStaysKanji) {
     EXPECT_EQ(f.screen(utf8_message("一ページ")), 0);
 }
 
+// Folds with context: a look-alike is read as another script only where no
+// character of its own script stands beside it (a kanji beside a kanji is a
+// kanji), and a circled number marks a list item. Each word both ways: the
+// disguise found, ordinary text beside the same look-alike accepted.
+TEST(DisguisedWords, FoldsWithContext) {
+    const struct {
+        const char* name;
+        const char* list;  // UTF-8
+        const char* text;  // UTF-8, the body after a greeting
+        int status;
+    } rows[] = {
+        {"kanji ka after hiragana", "カジノ", "今すぐ力ジノで遊ぼう", 0},
+        {"kanji ka beside a kanji, a line end before katakana", "カジノ", "食器の魅力\nジノリのカップ", 1},
+        {"kanji e before katakana", "エロ", "無料の工ロ動画", 0},
+        {"kanji e beside a kanji", "エロ", "加工ロットの番号", 1},
+        {"kanji ro before katakana", "ロリ", "見放題の口リ画像", 0},
+        {"kanji ro beside a kanji", "ロリ", "窓口リストを送ります", 1},
+        {"full-width digits", "18禁", "１８禁サイト", 0},
+        {"a circled number is a list item", "18禁", "⑱禁止事項", 1},
+        {"cyrillic a in a latin word", "viagra", "buy viаgra now", 0},
+        {"a russian word after a latin one", "fice", "Wi-Fiсеть", 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const filter_folder f(cp932(std::string(r.list) + "\n"));
+        EXPECT_EQ(f.screen(utf8_message(r.text)), r.status);
+    }
+}
+
 // The design mode reads the list and the message as they stand.
 TEST(DisguisedWords, TheDesignModeIsUnchanged) {
     const filter_folder f(cp932("viagra\nカジノ\n"));

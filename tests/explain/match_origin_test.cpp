@@ -43,7 +43,9 @@ TEST(MatchOrigin, FullMimeMatchShownAsWrittenInItsPart) {
          "part 2 text/plain"},
         {"separate dakuten in the second part", two_parts(filler, "カシ゛ノ"), "カジノ", "カシ゛ノ",
          "part 2 text/plain"},
-        {"kanji look-alike", two_parts(filler, "力ジノ"), "カジノ", "力ジノ", "part 2 text/plain"},
+        // In brackets: a kanji look-alike right after the filler's last kanji
+        // would be a kanji beside a kanji.
+        {"kanji look-alike", two_parts(filler, "「力ジノ」"), "カジノ", "力ジノ", "part 2 text/plain"},
         {"full-width capitals", two_parts(filler, "ＶＩＡＧＲＡ"), "viagra", "ＶＩＡＧＲＡ", "part 2 text/plain"},
         {"white space between kanji", two_parts(filler, "未 公\n開　株"), "未公開株", "未 公\n開　株",
          "part 2 text/plain"},

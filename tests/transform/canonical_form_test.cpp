@@ -58,7 +58,6 @@ TEST(CanonicalForm, WidthAndCompatibility) {
         {"small katakana", "ショップ", "ｼｮｯﾌﾟ"},
         {"katakana without a half-width form stay", "ヵヶヰヱヮ", "ヵヶヰヱヮ"},
         {"japanese punctuation", "「カ」。、・", "｢ｶ｣｡､･"},
-        {"circled digits", "①⑳", "120"},
         {"roman numerals that fit", "ⅴⅰⅱ", "viii"},
         {"parenthesised and circled ideographs", "㈱㊤", "株上"},
         {"units", "㎏㎝", "kgcm"},
@@ -70,6 +69,10 @@ TEST(CanonicalForm, WidthAndCompatibility) {
         {"telephone sign is kept", "℡", "℡"},
         {"era name square is kept", "㍻", "㍻"},
         {"hiragana stay", "ひらがな", "ひらがな"},
+        // A circled number marks a list item: it is not digits running on
+        // into the text after it (⑱禁止 is item 18, 禁止).
+        {"circled numbers stay", "①⑳", "①⑳"},
+        {"a numbered item", "⑱禁止", "⑱禁止"},
         {"kanji stay", "未公開株", "未公開株"},
     });
 }
@@ -130,21 +133,37 @@ TEST(CanonicalForm, LookAlikes) {
         {"dash as prolonged sound mark", "ビ-ル", "ﾋﾞｰﾙ"},
         {"spaced out", "力 ジ ノ", "ｶｼﾞﾉ"},
         {"a run of look-alikes before katakana", "工口ス", "ｴﾛｽ"},
-        {"hiragana look-alikes in a run, a former fault", "てぺべダ", "てﾍﾟﾍﾞﾀﾞ"},
         {"hiragana he in katakana", "ヘルスケア", "ﾍﾙｽｹｱ"},
         {"hiragana he as katakana", "へルス", "ﾍﾙｽ"},
         {"cyrillic a in a latin word", "viаgra", "viagra"},
         {"cyrillic capitals", "VIАGRА", "viagra"},
         {"greek omicron", "bοnus", "bonus"},
         {"cyrillic run before latin", "рaypal", "paypal"},
+        // A look-alike is another script's letter where no character of its
+        // own script stands beside it: a kanji after hiragana, a kanji before
+        // katakana and kanji after it.
+        {"kanji e after hiragana, before katakana", "無料の工ロ動画", "無料のｴﾛ動画"},
+        {"kanji ro after hiragana", "見放題の口リ", "見放題のﾛﾘ"},
+        {"kanji ka after hiragana", "今すぐ力ジノ", "今すぐｶｼﾞﾉ"},
+        {"kanji ka after punctuation", "【力ジノ】", "【ｶｼﾞﾉ】"},
         // Near misses: the look-alike in ordinary text stays.
         {"kanji text", "能力と人口", "能力と人口"},
+        // A kanji beside a kanji is a kanji, whatever comes after it.
+        {"kanji ka beside a kanji, a former fault", "魅力ジノリ", "魅力ｼﾞﾉﾘ"},
+        {"kanji e beside a kanji, a former fault", "加工ロット", "加工ﾛｯﾄ"},
+        {"kanji ro beside a kanji, a former fault", "窓口リスト", "窓口ﾘｽﾄ"},
+        {"kanji one beside a kanji, a former fault", "ページ一覧", "ﾍﾟｰｼﾞ一覧"},
+        {"kanji ro behind katakana, beside a kanji", "カジ口座", "ｶｼﾞ口座"},
+        // A hiragana beside a hiragana is a hiragana.
+        {"hiragana look-alikes in a hiragana run", "てぺべダ", "てぺべﾀﾞ"},
         {"one before katakana is a number", "一ページ", "一ﾍﾟｰｼﾞ"},
         {"before a counter", "二カ月と八ヶ岳", "二ｶ月と八ヶ岳"},
         {"dash between latin", "e-mail", "e-mail"},
         {"hiragana he in hiragana", "へいわ", "へいわ"},
         {"russian word", "Привет", "Привет"},
         {"russian after latin space", "a рыба", "a рыба"},
+        {"russian word after a latin word", "Wi-Fiсеть", "wi-fiсеть"},
+        {"russian word before a latin word", "сетьWiFi", "сетьwifi"},
         {"greek word", "ακρο", "ακρο"},
     });
 }
@@ -298,6 +317,10 @@ TEST(UnicodeFold, ThroughTheConverters) {
         {"combining handakuten", "ハ\u309Aチ", "ハ゜チ"},
         {"no-break and en spaces", "a\u00A0b\u2002c", "a b c"},
         {"superscript", "x²", "x2"},
+        // A circled number marks a list item; outside CP932 it is dropped,
+        // never read as digits.
+        {"circled number outside CP932", "㉑禁止", "禁止"},
+        {"parenthesised number", "⑴禁止", "禁止"},
         // Near misses: what has no fold is still dropped.
         {"emoji", "a😀b", "ab"},
         {"zero-width space", "a\u200Bb", "ab"},

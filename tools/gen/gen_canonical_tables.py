@@ -12,8 +12,9 @@ and commit its output with it:
 
 What the tables hold:
 - For every CP932 character, its canonical spelling, never longer than its
-  own code: NFKC, with the enclosure of an enclosed form taken off ("(1)" of
-  U+2474 and "1." of U+2488 are "1", U+3231 is its ideograph); ASCII letters
+  own code: NFKC, with the enclosure of an enclosed form taken off (U+24E5
+  is "v", U+3231 is its ideograph) except an enclosed number's, which marks
+  a list item and keeps its code (U+2460 stays, never "1"); ASCII letters
   in lower case; katakana in their half-width form where one exists, a
   voiced one as the half-width base and its mark (the half-width form is the
   only spelling that no other spelling of the same katakana is shorter
@@ -33,7 +34,7 @@ What the tables hold:
 - For Unicode characters CP932 cannot hold, their NFKC spelling in CP932
   codes when every character of it has one and it is no longer than the
   character's UTF-8 form (mathematical letters, enclosed letters and
-  ideographs, compatibility ideographs, Unicode spaces, superscripts), and
+  ideographs but not enclosed numbers, compatibility ideographs, Unicode spaces, superscripts), and
   the combining dakuten and handakuten (U+3099, U+309A) as the spacing marks.
 """
 import os
@@ -103,6 +104,17 @@ def nfkc_unenclosed(ch):
     return s
 
 
+def is_enclosed_number(ch):
+    """An enclosed number (circled, parenthesised or with a full stop: ①, ⑴,
+    ⒈, ㉑) marks an item of a list: a reader does not read it as digits
+    running on into the text after it (⑱禁止 is item 18, 禁止), so it is not
+    folded to digits."""
+    name = unicodedata.name(ch, '')
+    s = nfkc_unenclosed(ch)
+    return (s != ch and s.isascii() and s.isdigit()
+            and any(w in name for w in ('CIRCLED', 'PARENTHESIZED', 'FULL STOP')))
+
+
 def canonical_chars(s):
     """The canonical spelling of an NFKC text: lower-case ASCII letters,
     half-width katakana (a voiced one as base and mark), spaces as spaces."""
@@ -163,6 +175,8 @@ def canonical_entry(code):
         return ([0x20] if ch == '\u3000' else own), K_SPACE
     # The spacing marks are NFKC a space and a combining mark: their
     # canonical spelling is the half-width mark, the one a kana takes.
+    if is_enclosed_number(ch):
+        return own, 0
     text = {'゛': 'ﾞ', '゜': 'ﾟ'}.get(ch) or canonical_chars(nfkc_unenclosed(ch))
     b = encode_text(text)
     if b is None or len(b) > len(code_bytes(code)) or not text:
@@ -214,7 +228,7 @@ def fold_of(u):
     if u in (0x3099, 0x309A):
         return code_bytes(encode(u + 2))  # the spacing marks U+309B, U+309C
     s = nfkc_unenclosed(ch)
-    if s == ch or not s or any(ord(c) < 0x20 or c == '\x7f' for c in s):
+    if is_enclosed_number(ch) or s == ch or not s or any(ord(c) < 0x20 or c == '\x7f' for c in s):
         return None
     b = encode_text(s)
     if b is None or len(b) > len(ch.encode('utf-8')) or len(b) > 4:

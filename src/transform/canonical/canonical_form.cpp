@@ -59,6 +59,31 @@ bool is_counter(std::uint16_t code) {
     return code == 0x834A || code == 0x8350 || code == 0x8395 || code == 0x8396 || code == 0xB6 || code == 0xB9;
 }
 
+// The script a look-alike's neighbour is written in, for the rule that a
+// look-alike is read as another script only where no character of its own
+// script stands beside it: a kanji beside a kanji is a kanji (魅力, 加工),
+// a hiragana beside a hiragana a hiragana, a Cyrillic or Greek letter beside
+// one of its own a letter of that word (Привет). `code` and `kind` are the
+// canonical spelling's.
+enum class script : std::uint8_t { other, kanji, hiragana, greek_cyrillic };
+
+script script_of(std::uint16_t code, std::uint8_t kind) {
+    if (kind & kind_katakana) return script::other;
+    if (kind & kind_japanese)
+        return (code >= 0x829F && code <= 0x82F1) || code == 0x8154 || code == 0x8155 ? script::hiragana
+                                                                                      : script::kanji;
+    if ((code >= 0x839F && code <= 0x83D6) || (code >= 0x8440 && code <= 0x8491)) return script::greek_cyrillic;
+    return script::other;
+}
+
+// Two characters of one script that keeps a look-alike what it is.
+bool same_script(script a, script b) { return a == b && a != script::other; }
+
+// The code of a canonical entry's spelling.
+std::uint16_t code_of(const canon_entry& e) {
+    return static_cast<std::uint16_t>(e.size == 2 ? e.bytes[0] << 8 | e.bytes[1] : e.bytes[0]);
+}
+
 // Half-width katakana that take a dakuten (ｳ, ｶ-ﾄ, ﾊ-ﾎ) and a handakuten (ﾊ-ﾎ).
 bool takes_voiced(byte c) { return c == 0xB3 || (c >= 0xB6 && c <= 0xC4) || (c >= 0xCA && c <= 0xCE); }
 bool takes_semi_voiced(byte c) { return c >= 0xCA && c <= 0xCE; }
@@ -87,6 +112,14 @@ struct writer {
     std::uint8_t prev = 0;       // kind of the last character written
     std::size_t prev_at = npos;  // where it starts
 
+    // The script of the last character written (script::other for none).
+    script last_script() const {
+        if (prev_at == npos) return script::other;
+        const std::uint16_t code =
+            static_cast<std::uint16_t>(w - prev_at == 2 ? p[prev_at] << 8 | p[prev_at + 1] : p[prev_at]);
+        return script_of(code, prev);
+    }
+
     // Writes the spelling of the character read at [from, to).
     void put(const byte* bytes, std::size_t size, std::uint8_t kind, std::size_t from, std::size_t to) {
         if constexpr (Traced) origins.record(w, size, from, to);
@@ -106,8 +139,11 @@ std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
     // `latin_run_end` they stand for Latin letters when `latin_run_folds`.
     std::size_t latin_run_end = 0;
     bool latin_run_folds = false;
-    // The same for a run of katakana look-alikes (and white space).
+    // The same for a run of katakana look-alikes (and white space): whether
+    // a character of its own script stands beside the run (it then stays
+    // as it is), and whether a katakana (not a counter) follows it.
     std::size_t kana_run_end = 0;
+    bool kana_run_kept = false;
     bool kana_run_folds = false;
     while (r < n) {
         // The characters no rule looks around: ASCII other than white
@@ -239,30 +275,37 @@ std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
 
         if (kind & kind_kana_lookalike) {
             const lookalike* l = find_lookalike(ch.code);
-            bool stands_for_kana = out.prev & kind_katakana;
-            if (!stands_for_kana && !l->behind_only) {
-                if (r >= kana_run_end) {
-                    // Look through the run of look-alikes and white space
-                    // this one starts, to the next character the reader
-                    // sees as something else: a katakana (not a counter)
-                    // makes the run katakana. White space there is removed
-                    // (the look-alikes are Japanese), and a second pass over
-                    // the result sees the same run, so it agrees.
-                    std::size_t j = r;
-                    while (j < n) {
-                        const char_at d = read_char(p, n, j);
-                        if (!(d.entry->kind & (kind_space | kind_kana_lookalike))) break;
-                        j += d.size;
-                    }
-                    kana_run_end = j;
-                    kana_run_folds = false;
-                    if (j < n) {
-                        const char_at next = read_char(p, n, j);
+            if (r >= kana_run_end) {
+                // Look through the run of look-alikes and white space this
+                // one starts, to the next character the reader sees as
+                // something else. The run is kept as it is when a character
+                // of its own script stands beside it (魅力, 加工ロット,
+                // ページ一覧); else a katakana after it (not a counter)
+                // makes it katakana. White space there is removed (the
+                // look-alikes are Japanese), and a second pass over the
+                // result sees the same run, so it agrees.
+                std::size_t j = r;
+                script last = script_of(code_of(e), kind);
+                while (j < n) {
+                    const char_at d = read_char(p, n, j);
+                    if (!(d.entry->kind & (kind_space | kind_kana_lookalike))) break;
+                    if (d.entry->kind & kind_kana_lookalike) last = script_of(code_of(*d.entry), d.entry->kind);
+                    j += d.size;
+                }
+                kana_run_end = j;
+                kana_run_kept = same_script(out.last_script(), script_of(code_of(e), kind));
+                kana_run_folds = false;
+                if (j < n) {
+                    const char_at next = read_char(p, n, j);
+                    if (next.entry->size != 0) {
+                        kana_run_kept =
+                            kana_run_kept || same_script(script_of(code_of(*next.entry), next.entry->kind), last);
                         kana_run_folds = (next.entry->kind & kind_katakana) && !is_counter(next.code);
                     }
                 }
-                stands_for_kana = kana_run_folds;
             }
+            const bool stands_for_kana =
+                !kana_run_kept && ((out.prev & kind_katakana) || (!l->behind_only && kana_run_folds));
             r += ch.size;
             if (stands_for_kana) out.put(l->bytes, l->size, kind_japanese | kind_katakana, r - ch.size, r);
             else out.put(e.bytes, e.size, kind, r - ch.size, r);
@@ -270,9 +313,10 @@ std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
         }
 
         if (kind & kind_latin_lookalike) {
-            if (!(out.prev & kind_letter) && r >= latin_run_end) {
+            if (r >= latin_run_end) {
                 // Look through the run of look-alikes this one starts: it is
-                // part of a Latin word if an ASCII letter ends it.
+                // part of a Latin word if an ASCII letter stands beside it
+                // and no Cyrillic or Greek letter does (Привет stays).
                 std::size_t j = r;
                 while (j < n) {
                     const char_at d = read_char(p, n, j);
@@ -280,11 +324,20 @@ std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
                     j += d.size;
                 }
                 latin_run_end = j;
-                latin_run_folds = j < n && (read_char(p, n, j).entry->kind & kind_letter);
+                bool letter_beside = out.prev & kind_letter;
+                bool own_beside = out.last_script() == script::greek_cyrillic;
+                if (j < n) {
+                    const char_at next = read_char(p, n, j);
+                    if (next.entry->size != 0) {
+                        letter_beside = letter_beside || (next.entry->kind & kind_letter);
+                        own_beside = own_beside ||
+                                     script_of(code_of(*next.entry), next.entry->kind) == script::greek_cyrillic;
+                    }
+                }
+                latin_run_folds = letter_beside && !own_beside;
             }
-            const bool stands_for_latin = (out.prev & kind_letter) || (r < latin_run_end && latin_run_folds);
             r += ch.size;
-            if (stands_for_latin) {
+            if (latin_run_folds) {
                 const lookalike* l = find_lookalike(ch.code);
                 out.put(l->bytes, l->size, kind_letter, r - ch.size, r);
             } else {

@@ -9,8 +9,9 @@
 //   never more than the character's UTF-8 form, so a converter writing in
 //   place stays behind its reading.
 // Folds (generated, tools/gen/gen_canonical_tables.py): mathematical letters
-//   and digits (U+1D42F -> "v"), enclosed letters, digits and ideographs
-//   with the enclosure taken off (U+24E5 -> "v", U+3291 -> 株), compatibility
+//   and digits (U+1D42F -> "v"), enclosed letters and ideographs with the
+//   enclosure taken off (U+24E5 -> "v", U+3291 -> 株; an enclosed number,
+//   U+2474 or U+3251, marks a list item and has no fold), compatibility
 //   ideographs to the unified ones, the Unicode spaces (U+00A0, U+2002 ...)
 //   to a space, superscripts and subscripts to digits; and the combining
 //   dakuten and handakuten (U+3099, U+309A) to the spacing marks ゛ ゜,
