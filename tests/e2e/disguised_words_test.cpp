@@ -99,6 +99,13 @@ std::vector<disguise> disguises() {
         // Look-alikes.
         {"kanji for katakana", utf8_message("力ジノ")},
         {"cyrillic a", utf8_message("viаgra")},
+        // Characters CP932 cannot hold, read as what they are drawn like or
+        // a variant of.
+        {"cyrillic i", utf8_message("vіagra")},
+        {"small capitals", utf8_message("ᴠɪᴀɢʀᴀ")},
+        {"simplified kai", utf8_message("未公开株")},
+        {"simplified ye", utf8_message("副业")},
+        {"simplified ye, gb18030", message_in("gb18030", testing::iconv_convert("こんにちは。副业", "UTF-8", "GB18030"))},
         {"in the subject", "Subject: =?UTF-8?B?" + base64_encode("ＶＩＡＧＲＡ") +
                                "?=\nContent-Type: text/plain; charset=UTF-8\n\n" "\xE3\x81\x82\n"},
     };
@@ -170,6 +177,9 @@ TEST(DisguisedWords, FoldsWithContext) {
         {"a circled number is a list item", "18禁", "⑱禁止事項", 1},
         {"cyrillic a in a latin word", "viagra", "buy viаgra now", 0},
         {"a russian word after a latin one", "fice", "Wi-Fiсеть", 1},
+        // A kanji CP932 holds stays itself: 机 is a desk, not a simplified 機.
+        {"a chinese word of kanji CP932 holds", "機会", "机会", 1},
+        {"a ukrainian word keeps its letters", "ic", "місто", 1},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);

@@ -317,6 +317,18 @@ TEST(UnicodeFold, ThroughTheConverters) {
         {"combining handakuten", "ハ\u309Aチ", "ハ゜チ"},
         {"no-break and en spaces", "a\u00A0b\u2002c", "a b c"},
         {"superscript", "x²", "x2"},
+        // What CP932 cannot hold is read as what it is drawn like or a
+        // variant of, before anything is dropped.
+        {"cyrillic i, a former fault", "vіagra", "viagra"},
+        {"cyrillic capital i", "VІAGRA", "VIAGRA"},
+        {"small capitals, a former fault", "ᴠɪᴀɢʀᴀ", "viagra"},
+        {"simplified kai, a former fault", "未公开株", "未公開株"},
+        {"simplified ye, a former fault", "副业", "副業"},
+        // Near misses: a kanji CP932 holds is never rewritten (机 is a desk,
+        // not the simplified 機), and no letter becomes kana or kanji.
+        {"a kanji CP932 holds", "机会", "机会"},
+        {"hangul vowels drawn like a prolonged sound mark", "ㅡㅡ", ""},
+        {"sharp s, drawn like a greek beta", "Straße", "Strae"},
         // A circled number marks a list item; outside CP932 it is dropped,
         // never read as digits.
         {"circled number outside CP932", "㉑禁止", "禁止"},
