@@ -98,6 +98,7 @@ std::vector<disguise> disguises() {
         {"right-to-left override around tags in HTML", utf8_message("<p>\u202E<b>ノジ</b>カ\u202C</p>", "html")},
         // Look-alikes.
         {"kanji for katakana", utf8_message("力ジノ")},
+        {"small ka", utf8_message("ヵジノ")},
         {"cyrillic a", utf8_message("viаgra")},
         // Characters CP932 cannot hold, read as what they are drawn like or
         // a variant of.

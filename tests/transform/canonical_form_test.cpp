@@ -56,7 +56,10 @@ TEST(CanonicalForm, WidthAndCompatibility) {
         {"vu", "ヴ", "ｳﾞ"},
         {"prolonged sound mark", "ビール", "ﾋﾞｰﾙ"},
         {"small katakana", "ショップ", "ｼｮｯﾌﾟ"},
-        {"katakana without a half-width form stay", "ヵヶヰヱヮ", "ヵヶヰヱヮ"},
+        // Small ka, ke and wa have no half-width form: they are the large
+        // kana (ヵジノ reads カジノ). Wi and we stay.
+        {"small katakana without a half-width form", "ヵヶヰヱヮ", "ｶｹヰヱﾜ"},
+        {"small ka as a disguise", "ヵジノ", "ｶｼﾞﾉ"},
         {"japanese punctuation", "「カ」。、・", "｢ｶ｣｡､･"},
         {"roman numerals that fit", "ⅴⅰⅱ", "viii"},
         {"parenthesised and circled ideographs", "㈱㊤", "株上"},
@@ -157,7 +160,8 @@ TEST(CanonicalForm, LookAlikes) {
         // A hiragana beside a hiragana is a hiragana.
         {"hiragana look-alikes in a hiragana run", "てぺべダ", "てぺべﾀﾞ"},
         {"one before katakana is a number", "一ページ", "一ﾍﾟｰｼﾞ"},
-        {"before a counter", "二カ月と八ヶ岳", "二ｶ月と八ヶ岳"},
+        {"before a counter", "二カ月と八ヶ岳", "二ｶ月と八ｹ岳"},
+        {"before a small counter", "二ヵ月", "二ｶ月"},
         {"dash between latin", "e-mail", "e-mail"},
         {"hiragana he in hiragana", "へいわ", "へいわ"},
         {"russian word", "Привет", "Привет"},

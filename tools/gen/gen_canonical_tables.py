@@ -128,11 +128,20 @@ def is_enclosed_number(ch):
             and any(w in name for w in ('CIRCLED', 'PARENTHESIZED', 'FULL STOP')))
 
 
+# The small katakana with no half-width form, read as their large kana
+# (ヵジノ is カジノ; 3ヵ月 and 3カ月 are one spelling). The small kana with a
+# half-width form (ァ ィ ゥ ェ ォ ャ ュ ョ ッ) stay small: they change the word
+# (ショップ is not シヨツプ).
+LARGE_OF_SMALL = {'ヵ': 'カ', 'ヶ': 'ケ', 'ヮ': 'ワ'}
+
+
 def canonical_chars(s):
     """The canonical spelling of an NFKC text: lower-case ASCII letters,
-    half-width katakana (a voiced one as base and mark), spaces as spaces."""
+    half-width katakana (a voiced one as base and mark; ヵ ヶ ヮ as their
+    large kana), spaces as spaces."""
     out = []
     for ch in s:
+        ch = LARGE_OF_SMALL.get(ch, ch)
         if 'A' <= ch <= 'Z':
             out.append(ch.lower())
         elif ch == '\u3000':

@@ -13,7 +13,9 @@
 //     list item and stays, never digits (⑱禁止 is item 18, 禁止). Katakana are written in their
 //     half-width form where one exists (カ -> ｶ, ガ -> ｶﾞ, ー -> ｰ, 。 -> ｡),
 //     since the full-width form is longer than the half-width spelling of
-//     the same word and the text is rewritten in place.
+//     the same word and the text is rewritten in place. The small katakana
+//     with no half-width form are their large kana (ヵ -> ｶ, ヶ -> ｹ,
+//     ヮ -> ﾜ); the others stay small (a small ッ or ャ changes the word).
 //   ASCII letters are folded to lower case (VIAGRA -> viagra).
 //   dakuten and handakuten written apart (゛ ゜ ﾞ ﾟ) join the kana before
 //     them: か゛ -> が, カ゛ -> ｶﾞ, ハﾟ -> ﾊﾟ; after any other character a
