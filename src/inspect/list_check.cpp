@@ -168,6 +168,14 @@ std::size_t utf8_cut_at(byte_view w) {
     return npos;
 }
 
+// A line not read as a word, shown as UTF-8 when it is UTF-8 text, else
+// as CP932.
+std::string show_line(byte_view line) {
+    const std::vector<text_char> as_utf8 = decode_utf8(line);
+    const bool non_ascii = std::any_of(as_utf8.begin(), as_utf8.end(), [](const text_char& c) { return c.code >= 0x80; });
+    return non_ascii && all_valid(as_utf8) ? show_utf8(line) : show_cp932(line);
+}
+
 bool is_space_byte(byte c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 // Whether the canonical form removed white space: the word less its
@@ -393,7 +401,7 @@ list_report check_list(byte_view text, list_form form) {
         if (!why_unused.empty())
             for (std::size_t i = stop_index + 1; i < lines.size(); ++i)
                 if (lines[i].start != lines[i].end)
-                    checker.add(i + 1, finding_kind::unused, show_cp932(line_bytes(lines[i])),
+                    checker.add(i + 1, finding_kind::unused, show_line(line_bytes(lines[i])),
                                 why_unused + ": never used");
     }
 

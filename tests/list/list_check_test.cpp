@@ -214,6 +214,10 @@ TEST(ListCheck, LineNumbersAndCountOfUnusedWords) {
     EXPECT_NE(report.findings[0].detail.find("the 2 words below it"), std::string::npos);
     EXPECT_EQ(format_finding("NGWORD.txt", report.findings[1]),
               "NGWORD.txt:4: unused: \"bbb1\": below the empty line on line 3: never used");
+    // An unused UTF-8 line is shown in UTF-8, not as CP932 would read it.
+    const list_report utf8 = check_list(bytes_of("\n未承諾広告\n"));
+    ASSERT_EQ(joined(named(utf8)), "[1 list-end][2 unused]");
+    EXPECT_EQ(utf8.findings[1].word, "未承諾広告");
 }
 
 // Full-MIME mode reads the list as people write it: UTF-8 words as UTF-8,
