@@ -1,4 +1,4 @@
-// walker.cpp — the fixed order of stages over one part. Bodies are decoded in
+// iso2022jp_walker.cpp — the fixed order of stages over one part. Bodies are decoded in
 // place: every stage reads the body and writes its result from the body's own
 // first byte, then the body shrinks to the result up to its first zero byte.
 #include "decode/iso2022jp_walker.h"

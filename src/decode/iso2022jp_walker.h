@@ -1,5 +1,5 @@
-// walker.h — turns one part of a message, and through recursion every part
-// inside it, into screening text.
+// iso2022jp_walker.h — the ISO-2022-JP mode's walk: turns one part of a message, and
+// through recursion every part inside it, into screening text.
 // In: the part's bytes, read up to the span's end or its first zero byte.
 //   The bytes are scratch: body stages decode in place inside them, never
 //   writing outside the part (each stage's output is never longer than its
