@@ -34,7 +34,7 @@ TEST(ListTool, CheckNamesEveryMistakeWithLineAndWord) {
     temp_dir dir;
     write_file(dir / "NGWORD.txt", cp932("未承諾広告") + "\n" + "出会い\n" + cp932("特売") + " \n \nContent\n" +
                                        cp932("未承諾広告") + "\n\n" + cp932("限定") + "\n");
-    const run_result r = run_list({"check", "--iso-2022-jp"}, dir.path());  // the default list
+    const run_result r = run_list({"check", "--mode", "iso-2022-jp"}, dir.path());  // the default list
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err, "");
     const char* expected[] = {
@@ -143,9 +143,12 @@ TEST(ListTool, Statuses) {
         {"no command", {}, 2, "", "a command is needed"},
         {"unknown command", {"fix"}, 2, "", "unknown command 'fix'"},
         {"unknown option", {"check", "-x"}, 2, "", "unknown option '-x'"},
+        {"unknown mode", {"check", "--mode", "latin1"}, 2, "", "--mode: 'latin1' is not full-mime or iso-2022-jp"},
+        {"mode without a value", {"check", "--mode"}, 2, "", "--mode needs a value"},
+        {"mode with =", {"check", "--mode=iso-2022-jp", "clean.txt"}, 0, "clean.txt: 2 words, no finding (ISO-2022-JP mode)", ""},
         {"convert with one file", {"convert", "words.txt"}, 2, "", "usage: ngscreen-list convert [--force] IN OUT"},
         {"which without a path", {"which"}, 2, "", "usage: ngscreen-list which PROGRAM-PATH"},
-        {"help", {"--help"}, 0, "Usage:  ngscreen-list check [--strict] [--iso-2022-jp] [LIST]", ""},
+        {"help", {"--help"}, 0, "Usage:  ngscreen-list check [--strict] [--mode MODE] [LIST]", ""},
         {"show numbers the words", {"show", "clean.txt"}, 0, "     1  \"未承諾広告\"\n     2  \"出会い\"\n", ""},
         {"which finds a readable list", {"which", "./ngscreen"}, 0, "state:  readable, 0 words", ""},
         {"which, no list there", {"which", "/nonexistent/ngscreen"}, 1, "cannot be read", ""},

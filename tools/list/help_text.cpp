@@ -9,7 +9,7 @@ std::string list_version_text() { return "ngscreen-list " NGSCREEN_VERSION "\n" 
 
 std::string list_help_text() {
     return list_version_text() + R"(
-Usage:  ngscreen-list check [--strict] [--iso-2022-jp] [LIST]
+Usage:  ngscreen-list check [--strict] [--mode MODE] [LIST]
         ngscreen-list convert [--force] IN OUT
         ngscreen-list show [LIST]
         ngscreen-list which PROGRAM-PATH
@@ -28,7 +28,7 @@ Example:
     ngscreen-list: NGWORD.txt: 3 words written in CP932
 
 Commands:
-  check [--strict] [--iso-2022-jp] [LIST]
+  check [--strict] [--mode MODE] [LIST]
                    report every line the mode reads otherwise than its
                    writer meant, one line each: LIST:LINE: KIND: "WORD": why.
                    Findings that keep the list from use: a word cut short
@@ -41,9 +41,9 @@ Commands:
                    duplicate, redundant, short-word, same-canonical,
                    space-between, leading-space, trailing-space,
                    carriage-return, unused. Fails on the first kind; with
-                   --strict on any finding. Full-MIME mode by default;
-                   --iso-2022-jp checks the list as the ISO-2022-JP mode
-                   reads it
+                   --strict on any finding. --mode full-mime (the
+                   default) or --mode iso-2022-jp: the mode whose reading
+                   is checked
   convert [--force] IN OUT
                    write the UTF-8 word list IN (byte-order mark and CRLF
                    accepted, empty lines dropped) to OUT in CP932 with LF

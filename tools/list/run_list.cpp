@@ -199,8 +199,24 @@ int run_list(int argc, char** argv) {
             force = true;
         } else if (command == "check" && *a == "--strict") {
             strict = true;
-        } else if (command == "check" && *a == "--iso-2022-jp") {
-            form = list_form::as_written;
+        } else if (command == "check" && (*a == "--mode" || a->rfind("--mode=", 0) == 0)) {
+            // The mode whose reading is checked, named as the filter's and
+            // the milter's --mode name it.
+            std::string name = a->size() > 6 ? a->substr(7) : std::string();
+            if (*a == "--mode") {
+                a = args.erase(a);
+                if (a == args.end()) {
+                    std::fputs(list_usage_error("--mode needs a value: full-mime or iso-2022-jp").c_str(), stderr);
+                    return list_cannot_run;
+                }
+                name = *a;
+            }
+            const std::optional<screen_mode> mode = mode_named(name);
+            if (!mode) {
+                std::fputs(list_usage_error("--mode: '" + name + "' is not full-mime or iso-2022-jp").c_str(), stderr);
+                return list_cannot_run;
+            }
+            form = list_form_for(*mode);
         } else {
             ++a;
             continue;
@@ -221,7 +237,7 @@ int run_list(int argc, char** argv) {
     };
     if (command == "check" || command == "show") {
         if (args.size() > 1)
-            return wrong_count(command == "check" ? "check [--strict] [--iso-2022-jp] [LIST]" : "show [LIST]");
+            return wrong_count(command == "check" ? "check [--strict] [--mode MODE] [LIST]" : "show [LIST]");
         const std::string path = args.empty() ? std::string(ng_list_name) : args[0];
         return command == "check" ? check(path, form, strict) : show(path);
     }
