@@ -163,10 +163,23 @@ TEST(ListTool, Statuses) {
     }
 }
 
+// Full-MIME mode, the default: a UTF-8 list shown as written, by its
+// lines, empty lines skipped, with the form searched.
+TEST(ListTool, ShowGivesAUtf8ListAsWritten) {
+    temp_dir dir;
+    write_file(dir / "words.txt", "\xEF\xBB\xBF未承諾広告\n\nカジノ\n" + cp932("出会い系") + "\n");
+    const run_result r = run_list({"show", "words.txt"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "     1  \"未承諾広告\"\n"
+              "     3  \"カジノ\"  full-MIME: \"ｶｼﾞﾉ\"\n"
+              "     4  \"出会い系\"\n");
+}
+
 TEST(ListTool, ShowMakesInvisibleBytesVisibleAndSaysWhereTheListEnds) {
     temp_dir dir;
     write_file(dir / "NGWORD.txt", "\xEF\xBB\xBF" + cp932("広告") + "\n" + cp932("特売") + "\x81\x40\na\tb\r\n\nlost\n");
-    const run_result r = run_list({"show"}, dir.path());
+    const run_result r = run_list({"show", "--mode", "iso-2022-jp"}, dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "     1  \"広告\"\n"  // a byte-order mark is no part of the word

@@ -11,7 +11,7 @@ std::string list_help_text() {
     return list_version_text() + R"(
 Usage:  ngscreen-list check [--strict] [--mode MODE] [LIST]
         ngscreen-list convert [--force] IN OUT
-        ngscreen-list show [LIST]
+        ngscreen-list show [--mode MODE] [LIST]
         ngscreen-list which PROGRAM-PATH
 
 Writes and checks the NG-word list of ngscreen. Full-MIME mode (the
@@ -54,9 +54,11 @@ Commands:
                    from use, unless --force is given. Every finding is
                    printed, told by IN's lines. A symbolic link OUT is
                    written through, and the file keeps its owner and mode
-  show [LIST]      the words as the ISO-2022-JP mode uses them, numbered, in
-                   UTF-8, with invisible bytes shown (\t, \r, \xHH, \u3000),
-                   and the canonical form full-MIME mode searches where it
+  show [--mode MODE] [LIST]
+                   the words as the mode uses them (full-MIME mode by
+                   default), numbered by their lines, in UTF-8, with
+                   invisible bytes shown (\\t, \\r, \\xHH, \\u3000), and
+                   the canonical form full-MIME mode searches where it
                    differs ("ＶＩＡＧＲＡ"  full-MIME: "viagra")
   which PROGRAM-PATH
                    the list file that the filter started by exactly that

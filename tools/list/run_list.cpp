@@ -136,19 +136,24 @@ int convert(const std::string& in, const std::string& out_path, bool force) {
     return list_clean;
 }
 
-int show(const std::string& path) {
+int show(const std::string& path, list_form form) {
     const std::optional<std::vector<byte>> text = read_or_say(path);
     if (!text) return list_cannot_run;
-    const std::vector<byte_view> words = parse_ng_words(*text);
-    const list_report report = check_list(*text);  // for why the list ends where it does
+    const list_report report = check_list(*text, form);  // for why the list ends where it does
     char number[32];
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string shown = show_list_word(words[i], i == 0);
-        std::snprintf(number, sizeof number, "%6zu  ", i + 1);
+    for (const list_line& l : read_list_lines(*text, form)) {
+        // A UTF-8 word, as full-MIME mode reads it: shown as written, its
+        // canonical form taken from its CP932.
+        std::optional<std::vector<byte>> from_utf8;
+        if (form == list_form::canonical) from_utf8 = read_list_word(l.word).from_utf8;
+        const std::string shown = from_utf8 ? show_utf8(l.word) : show_list_word(l.word, false);
+        const byte_view cp932 = from_utf8 ? byte_view(*from_utf8) : l.word;
+        std::snprintf(number, sizeof number, "%6zu  ", l.line);
         // The form full-MIME mode searches, where it differs.
-        const std::vector<byte> form = canonical_word(words[i]);
-        const bool same = form.size() == words[i].size() && std::equal(form.begin(), form.end(), words[i].begin());
-        out(number + ("\"" + shown + "\"" + (same ? "" : "  full-MIME: \"" + show_cp932(form) + "\"") + "\n"));
+        const std::vector<byte> canonical = canonical_word(cp932);
+        const bool same = canonical.size() == cp932.size() &&
+                          std::equal(canonical.begin(), canonical.end(), cp932.begin());
+        out(number + ("\"" + shown + "\"" + (same ? "" : "  full-MIME: \"" + show_cp932(canonical) + "\"") + "\n"));
     }
     for (const list_finding& f : report.findings)
         if (f.kind == finding_kind::list_end || f.kind == finding_kind::zero_byte)
@@ -199,7 +204,7 @@ int run_list(int argc, char** argv) {
             force = true;
         } else if (command == "check" && *a == "--strict") {
             strict = true;
-        } else if (command == "check" && (*a == "--mode" || a->rfind("--mode=", 0) == 0)) {
+        } else if ((command == "check" || command == "show") && (*a == "--mode" || a->rfind("--mode=", 0) == 0)) {
             // The mode whose reading is checked, named as the filter's and
             // the milter's --mode name it.
             std::string name = a->size() > 6 ? a->substr(7) : std::string();
@@ -237,9 +242,9 @@ int run_list(int argc, char** argv) {
     };
     if (command == "check" || command == "show") {
         if (args.size() > 1)
-            return wrong_count(command == "check" ? "check [--strict] [--mode MODE] [LIST]" : "show [LIST]");
+            return wrong_count(command == "check" ? "check [--strict] [--mode MODE] [LIST]" : "show [--mode MODE] [LIST]");
         const std::string path = args.empty() ? std::string(ng_list_name) : args[0];
-        return command == "check" ? check(path, form, strict) : show(path);
+        return command == "check" ? check(path, form, strict) : show(path, form);
     }
     if (command == "convert") {
         if (args.size() != 2) return wrong_count("convert [--force] IN OUT");
