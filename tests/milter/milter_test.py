@@ -6,7 +6,7 @@ Postfix instance (postfix_harness.py).
 
 Groups:
   actions  the answer for each outcome and action, reply texts, the size
-           limit, the skip rules (client network, authenticated sender),
+           limit (past it: tagged unscreened, the whole size logged), the skip rules (client network, authenticated sender),
            tag fields forged by the sender (removed: the delivered file
            holds the milter's own field only), the stats file (read by
            Prometheus's own text-format parser)
@@ -311,9 +311,17 @@ def group_actions(args, c, cleanup):
     big = message(next(seq), "大きい", "未承諾広告\n" + "あいうえお" * 2000 + "\n")
     fresh(["--max-size", "4K"])
     size = milter.log_size()
-    c.equal(s.send(big)[0], 250, "past --max-size: accepted by default")
-    c.check(re.search(r": unscreened reason=too-large action=accept size=\d{5,} ", milter.log_since(size)),
-            "past --max-size: logged as unscreened")
+    c.equal(s.send(big)[0], 250, "past --max-size: taken by default")
+    pf.wait_idle()
+    logged = re.search(r": unscreened reason=too-large action=tag size=(\d+) ", milter.log_since(size))
+    copies = [read(f) for f in pf.delivered() if message_id_of(read(f)) == message_id_of(big)]
+    if c.check(len(copies) == 1, "the message past --max-size delivered once"):
+        c.equal(tagged(copies[0]), "unscreened; reason=too-large", "past --max-size: marked as not screened")
+        # The whole message's size, not the 4 KB kept before the limit.
+        c.equal(int(logged.group(1)) if logged else None, len(as_screened(copies[0])),
+                "past --max-size: logged as unscreened with the whole size:\n" + milter.log_since(size))
+    fresh(["--max-size", "4K", "--on-too-large", "accept"])
+    c.equal(s.send(big)[0], 250, "past --max-size, accept action")
     fresh(["--max-size", "4K", "--on-too-large", "reject", "--too-large-reply", "Too big to screen"])
     c.equal(s.send(big), (550, "5.7.1 Too big to screen"), "past --max-size, reject action")
 

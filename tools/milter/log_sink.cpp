@@ -4,9 +4,24 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <string>
 
 namespace ngscreen::milter {
+
+namespace {
+
+// Through vsyslog: the milter's link sends libmilter's syslog() calls
+// (and any other syslog() call in the program) to this log
+// (libmilter_hooks.h), which must not come back to itself.
+void to_syslog(int priority, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vsyslog(priority, format, args);
+    va_end(args);
+}
+
+}  // namespace
 
 log_sink::log_sink(bool use_syslog) : syslog_(use_syslog) {
     if (syslog_) openlog("ngscreen-milter", LOG_PID, LOG_MAIL);
@@ -15,7 +30,7 @@ log_sink::log_sink(bool use_syslog) : syslog_(use_syslog) {
 void log_sink::write(std::string_view line) const {
     if (syslog_) {
         const std::string text(line);
-        syslog(LOG_INFO, "%s", text.c_str());
+        to_syslog(LOG_INFO, "%s", text.c_str());
         return;
     }
     std::string text = "ngscreen-milter: ";
