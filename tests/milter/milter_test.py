@@ -33,7 +33,8 @@ Groups:
            the peak memory
   faults   the milter killed mid-run (4xx, nothing accepted unscreened,
            nothing lost once it is back), the list replaced while mail flows,
-           the list made unreadable, SIGHUP
+           the list made unreadable, SIGHUP; libmilter's own complaint (a
+           port in use) in the milter's log
   soak     360 messages from six senders (new SMTP sessions every five
            messages) while the milter gets SIGHUP, is killed with SIGKILL and
            started again, and has its connection cap filled by idle
@@ -634,6 +635,16 @@ def group_faults(args, c, cleanup):
     c.check(milter.alive(), "the milter runs on after SIGHUP")
     c.equal(s.send(ng_in_body(5004))[0], 550, "screening after SIGHUP")
     pf.wait_idle()
+
+    # 5. What libmilter itself says reaches the milter's own log, without
+    # syslog: a second milter on the port in use.
+    second = subprocess.run([args.milter, "--socket", milter.socket_spec, "--list", s.list_path],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=20)
+    c.equal(second.returncode, 1, "a second milter on a port in use does not start")
+    c.check(re.search(r'^ngscreen-milter: libmilter: "Unable to bind to port inet:%d@127\.0\.0\.1: '
+                      r'Address already in use"$' % milter.port, second.stderr, re.M),
+            "libmilter's own line in the milter's log:\n" + second.stderr)
+    c.check(second.stderr.rstrip("\n").endswith("Address already in use"), "the milter's line last:\n" + second.stderr)
 
 
 def group_soak(args, c, cleanup):
