@@ -156,6 +156,11 @@ int run(int argc, char** argv) {
                                                   : " (--max-connections)";
     }
     connection_gate gate(descriptor_limit, cap);
+    // Whatever return leaves run(), the hooks stop pointing at the gate
+    // and the log before they go.
+    struct hooks_reset {
+        ~hooks_reset() { install_libmilter_hooks(nullptr, nullptr); }
+    } reset_hooks_at_return;
     list_holder list(options.list_path ? *options.list_path
                                        : ngscreen::ng_list_path(argv[0] ? argv[0] : "", ngscreen::is_system_lead_byte),
                      options.full_mime ? ngscreen::list_form::canonical : ngscreen::list_form::as_written);
@@ -225,10 +230,10 @@ int run(int argc, char** argv) {
         reload_asked = 0;
         if (stop_asked) break;
         // Refusals past the connection cap not yet told (at most a line a
-        // minute; the first one is told as it happens).
-        // Connections silent past --timeout are shut down here, within a
-        // second (libmilter looks only every ten minutes); libmilter then
-        // reads their end and closes them.
+        // minute; the first one is told as it happens), and connections
+        // silent past --timeout shut down, within a second (libmilter looks
+        // only every ten minutes); libmilter then reads their end and
+        // closes them.
         try {
             const auto now = connection_gate::clock::now();
             if (const auto line = gate.refusal_line(now)) log.write(*line);
@@ -266,7 +271,9 @@ int run(int argc, char** argv) {
     if (loop_ended) {
         loop.join();
         log.write("stopped: the milter loop ended");
-        return exit_failure;
+        // libmilter's threads may still be in a callback, the gate or the
+        // log: no destructor runs under them (see below).
+        std::_Exit(exit_failure);
     }
     // smfi_stop() waits for libmilter's listener to wake up, which it does
     // every few seconds; a service manager and a test would wait that long
