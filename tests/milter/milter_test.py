@@ -41,7 +41,10 @@ Groups:
            connections (those past it closed at once, one log line, a new
            session answered 4xx at once); every message reconciled: refused
            when it holds an NG word, else delivered once with the right tag,
-           4xx ones after a retry; nothing lost, nothing wrong
+           4xx ones after a retry; nothing lost, nothing wrong; then 1,100
+           idle connections on a milter started with a soft descriptor
+           limit of 1,024 (raised at start, said in its log): mail still
+           screened normally
 
 Exit 0 pass, 1 fail, 77 skipped (no Postfix, not root).
 """
@@ -52,6 +55,7 @@ import grp
 import os
 import pwd
 import re
+import resource
 import shlex
 import shutil
 import signal
@@ -650,8 +654,77 @@ def group_faults(args, c, cleanup):
 def group_soak(args, c, cleanup):
     """The bounded soak: 360 messages, SIGHUP three times, one SIGKILL, one
     round of idle connections past the cap (bench/milter-soak runs the
-    long one)."""
+    long one); then 1,100 idle connections on a milter started with
+    systemd's default soft descriptor limit."""
     soak(args, c, cleanup, total=360, senders=6, hups=3, kills=1, idle_rounds=1)
+    many_idle_connections(args, c, cleanup)
+
+
+def many_idle_connections(args, c, cleanup, idle=1100, nofile="1024:4096", messages=60):
+    """The milter started with the soft and hard descriptor limits `nofile`
+    (systemd's default soft limit is 1024), `idle` connections opened to
+    its port and left silent, then `messages` messages over five SMTP
+    sessions: each is screened normally (550 for an NG word, 250 for the
+    rest), none gets 4xx. Gives a summary dict."""
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    if hard != resource.RLIM_INFINITY and hard < idle + 512:
+        print("many idle connections: skipped, this process may open only %d descriptors" % hard)
+        return None
+    resource.setrlimit(resource.RLIMIT_NOFILE, (idle + 512 if hard == resource.RLIM_INFINITY
+                                                else min(hard, idle + 512), hard))
+    cleanup.add(lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (soft, hard)))
+    work = tempfile.mkdtemp(prefix="ngscreen-milter.")
+    os.chmod(work, 0o755)
+    cleanup.add(lambda: shutil.rmtree(work, ignore_errors=True))
+    list_path = os.path.join(work, "NGWORD.txt")
+    with open(list_path, "wb") as f:
+        f.write(sjis_list(NG_WORDS))
+    os.chmod(list_path, 0o644)
+    runner = ["prlimit", "--nofile=" + nofile, "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+    milter = Milter(cleanup, args.milter, work, list_path, runner=runner)
+    pf = Postfix(cleanup, work, milter.socket_spec)
+    milter.start()
+    pf.start()
+    wanted_limit = nofile.split(":")[1]
+    c.check("descriptor limit %s (raised from %s)" % (wanted_limit, nofile.split(":")[0]) in milter.log(),
+            "the soft descriptor limit raised to the hard one, and said:\n" + milter.log())
+    sockets = []
+    cleanup.add(lambda: [sock.close() for sock in sockets])
+    for _ in range(idle):
+        sockets.append(socket.create_connection(("127.0.0.1", milter.port), timeout=5))
+    time.sleep(1)
+    answers = {}
+    lock = threading.Lock()
+
+    def sender(k):
+        session = Session(pf.port)
+        for n in range(k, messages, 5):
+            code = session.send(ng_in_body(n) if n % 3 == 0 else clean_japanese(n))[0]
+            with lock:
+                answers[n] = code
+        session.close()
+
+    began = time.monotonic()
+    threads = [threading.Thread(target=sender, args=(k,)) for k in range(5)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    taken = time.monotonic() - began
+    wrong = {n: code for n, code in answers.items() if code != (550 if n % 3 == 0 else 250)}
+    c.equal(wrong, {}, "with %d idle connections open, every message screened normally" % idle)
+    c.check(milter.alive(), "the milter runs on")
+    summary = {"descriptor limits": nofile, "idle connections": len(sockets),
+               "screened normally": "%d of %d" % (len(answers) - len(wrong), messages),
+               "other answers": ", ".join("%d: %d" % (code, list(wrong.values()).count(code))
+                                          for code in sorted(set(wrong.values()))) or "none",
+               "seconds": round(taken, 1)}
+    print("idle connections: " + ", ".join("%s %s" % kv for kv in summary.items()))
+    for sock in sockets:
+        sock.close()
+    milter.stop()
+    pf.stop()
+    return summary
 
 
 def soak(args, c, cleanup, total, senders, hups, kills, idle_rounds, cap=12, per_session=5):
