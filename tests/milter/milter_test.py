@@ -649,6 +649,14 @@ def group_faults(args, c, cleanup):
                       r'Address already in use"$' % milter.port, second.stderr, re.M),
             "libmilter's own line in the milter's log:\n" + second.stderr)
     c.check(second.stderr.rstrip("\n").endswith("Address already in use"), "the milter's line last:\n" + second.stderr)
+    # With --syslog on a machine without /dev/log, syslog would lose every
+    # line: they go to standard error, after one line that says so.
+    if not os.path.exists("/dev/log"):
+        second = subprocess.run([args.milter, "--syslog", "--socket", milter.socket_spec, "--list", s.list_path],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=20)
+        c.check(second.stderr.startswith("ngscreen-milter: --syslog: no /dev/log to write to; logging to standard "
+                                          "error instead\n") and 'libmilter: "Unable to bind to port' in second.stderr,
+                "--syslog without /dev/log: the lines on standard error:\n" + second.stderr)
 
 
 def group_soak(args, c, cleanup):

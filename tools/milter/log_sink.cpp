@@ -23,8 +23,11 @@ void to_syslog(int priority, const char* format, ...) {
 
 }  // namespace
 
-log_sink::log_sink(bool use_syslog) : syslog_(use_syslog) {
+// With no /dev/log, syslog(3) drops every line: the log goes to standard
+// error instead (what a service manager collects), and says so first.
+log_sink::log_sink(bool use_syslog) : syslog_(use_syslog && access("/dev/log", W_OK) == 0) {
     if (syslog_) openlog("ngscreen-milter", LOG_PID, LOG_MAIL);
+    else if (use_syslog) write("--syslog: no /dev/log to write to; logging to standard error instead");
 }
 
 void log_sink::write(std::string_view line) const {
