@@ -163,7 +163,7 @@ int run(int argc, char** argv) {
     } reset_hooks_at_return;
     list_holder list(options.list_path ? *options.list_path
                                        : ngscreen::ng_list_path(argv[0] ? argv[0] : "", ngscreen::is_system_lead_byte),
-                     options.full_mime ? ngscreen::list_form::canonical : ngscreen::list_form::as_written);
+                     ngscreen::list_form_for(options.mode));
     const list_holder::refresh_result first = list.refresh(list_trigger::start);
     if (!first.reloaded) {
         std::cerr << "ngscreen-milter: " << first.message << "\n";
@@ -218,7 +218,7 @@ int run(int argc, char** argv) {
     log.write(limit_line + "; at most " + std::to_string(cap) + " connections at once" + cap_note +
               ", each closed after " + std::to_string(options.timeout_seconds) + " s of silence (--timeout)");
     log.write("listening on " + log_value(socket) + listening_note(socket) + ", " +
-              (options.full_mime ? "full-MIME mode" : "design mode (ISO-2022-JP only)"));
+              (options.mode == ngscreen::screen_mode::full_mime ? "full-MIME mode" : "ISO-2022-JP mode (ISO-2022-JP text only)"));
     using clock = std::chrono::steady_clock;
     auto stats_due = clock::now() + std::chrono::seconds(options.stats_interval);
 
