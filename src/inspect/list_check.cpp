@@ -29,6 +29,7 @@ const char* finding_name(finding_kind kind) {
         case finding_kind::leading_space: return "leading-space";
         case finding_kind::trailing_space: return "trailing-space";
         case finding_kind::carriage_return: return "carriage-return";
+        case finding_kind::control_byte: return "control-byte";
         case finding_kind::duplicate: return "duplicate";
         case finding_kind::redundant: return "redundant";
         case finding_kind::header_word: return "header-word";
@@ -291,6 +292,10 @@ list_report check_list(byte_view text) {
             checker.add(line, finding_kind::carriage_return, shown_word,
                         "a carriage return inside the word (only the one right before the line feed ends a "
                         "line): it must then stand in the message too");
+        if (std::any_of(w.begin(), w.end(), [](byte c) { return (c < 0x20 && c != '\t' && c != '\r') || c == 0x7F; }))
+            checker.add(line, finding_kind::control_byte, shown_word,
+                        "a control byte inside the word, which no reader sees: the ISO-2022-JP mode needs it in "
+                        "the message, and full-MIME mode leaves it out of the word");
         const auto [at, inserted] = first_line.emplace(as_chars(w), line);
         if (!inserted) {
             checker.add(line, finding_kind::duplicate, shown_word,

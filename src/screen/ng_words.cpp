@@ -46,10 +46,17 @@ ng_list load_ng_list(std::vector<byte> list_text, list_form form) {
     if (form == list_form::canonical) {
         for (byte_view& word : list.words) {
             const std::span<byte> own(list.text.data() + (word.data() - list.text.data()), word.size());
-            word = word.first(canonicalize_cp932(own));
+            std::size_t n = canonicalize_cp932(own);
+            // A control byte is nothing a reader sees, and one of them ends
+            // a segment of the screening text: a word never holds one.
+            n = static_cast<std::size_t>(
+                std::remove_if(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(n),
+                               [](byte c) { return (c < 0x20 && c != '\t') || c == 0x7F; }) - own.begin());
+            word = word.first(n);
         }
     }
-    list.matcher = word_matcher(list.words);
+    list.matcher = word_matcher(list.words, form == list_form::canonical ? word_bounds::whole_latin_words
+                                                                         : word_bounds::anywhere);
     return list;
 }
 

@@ -46,7 +46,10 @@ std::vector<byte_view> parse_ng_words(byte_view list_text);
 // each in the canonical form full-MIME mode screens (canonical_form.h), so
 // that "ＶＩＡＧＲＡ", "Viagra" and "viagra" in the list are one word, and
 // "カジノ" matches "ｶｼﾞﾉ" in a message. The canonical form of a word is
-// never longer than the word: it is written over the word in `text`.
+// never longer than the word: it is written over the word in `text`. In the
+// canonical form a word loses its control bytes (a reader sees none, and
+// 0x1E ends a segment: base/segment.h), and a word in Latin letters matches
+// whole Latin words only (word_matcher.h, word_bounds::whole_latin_words).
 enum class list_form { as_written, canonical };
 
 ng_list load_ng_list(std::vector<byte> list_text, list_form form = list_form::as_written);

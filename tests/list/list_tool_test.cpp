@@ -91,7 +91,7 @@ TEST(ListTool, ShowMakesInvisibleBytesVisibleAndSaysWhereTheListEnds) {
     EXPECT_EQ(r.out,
               "     1  \"\\uFEFF広告\"\n"
               "     2  \"特売\\u3000\"  full-MIME: \"特売 \"\n"  // the canonical form, where it differs
-              "     3  \"a\\tb\"\n"
+              "     3  \"a\\tb\"  full-MIME: \"ab\"\n"
               "-- line 4: an empty line ends the list: the 1 word below it is never used\n");
 }
 

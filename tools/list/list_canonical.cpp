@@ -1,5 +1,5 @@
 // list_canonical.cpp — each word through the canonical form once; equal
-// forms found with a hash set, spaces between Japanese characters by
+// forms found with a hash set, spaces joined in a spelled-out word by
 // comparing the word with its form without the spaces.
 #include "list/list_canonical.h"
 
@@ -63,8 +63,8 @@ std::vector<std::string> canonical_findings(const std::string& list_name, byte_v
             std::string f = head;
             f += "space-between: ";
             f += shown;
-            f += "white space between two Japanese characters, which full-MIME mode removes from messages: it "
-                 "searches ";
+            f += "white space in a word spelled out one character at a time, which full-MIME mode joins in "
+                 "messages: it searches ";
             f += as;
             f += " (the design mode needs the space in the message)";
             findings.push_back(std::move(f));

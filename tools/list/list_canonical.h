@@ -7,12 +7,12 @@
 //   same-canonical   the word becomes the same word as an earlier line in
 //                    full-MIME mode ("ＶＩＡＧＲＡ" after "viagra"): it adds
 //                    nothing there
-//   space-between    white space between two Japanese characters: the
-//                    canonical form removes it from messages, so full-MIME
-//                    mode searches the word without it, while the design
-//                    mode needs the space in the message ("未 公開株"); in
-//                    a message's canonical form the word as written can
-//                    never stand
+//   space-between    white space in a word spelled out one character at a
+//                    time ("未 公 開 株", "v i a g r a"): the canonical form
+//                    joins it in messages, so full-MIME mode searches the
+//                    word without it, while the ISO-2022-JP mode needs the
+//                    space in the message; in a message's canonical form
+//                    the word as written can never stand
 // Cost: linear in the list, and a hash look-up per word.
 #pragma once
 
