@@ -85,7 +85,7 @@ TEST(WholeWords, TheListLosesControlBytes) {
     EXPECT_EQ(match_ng_words(bytes_of(text), l, true).verdict, verdict_kind::accept);
 }
 
-// The design mode's list matches anywhere, as written.
+// The ISO-2022-JP mode's list matches anywhere, as written.
 TEST(WholeWords, AsWrittenListsMatchAnywhere) {
     const ng_list l = load_ng_list(testing::to_bytes("sex\n"), list_form::as_written);
     EXPECT_EQ(match_ng_words(bytes_of("msexch"), l, true).verdict, verdict_kind::reject);
