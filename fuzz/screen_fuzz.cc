@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(read.origins[i].line >= 1 && read.origins[i].line <= lines, "full-MIME list: a line not in the file");
     }
     std::vector<byte> with_read = fuzz::as_vector(message_text);
-    const screen_result f3 = screen_message(with_read, read, {.find_first_in_list = true, .full_mime = true});
+    const screen_result f3 = screen_message(with_read, read, {.find_first_in_list = true, .mode = screen_mode::full_mime});
     FUZZ_CHECK(!f3.match || f3.match->word < read.words.size(), "full-MIME list: a match past the list");
     return 0;
 }

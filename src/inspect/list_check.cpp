@@ -32,6 +32,7 @@ const char* finding_name(finding_kind kind) {
         case finding_kind::leading_space: return "leading-space";
         case finding_kind::trailing_space: return "trailing-space";
         case finding_kind::carriage_return: return "carriage-return";
+        case finding_kind::control_byte: return "control-byte";
         case finding_kind::duplicate: return "duplicate";
         case finding_kind::redundant: return "redundant";
         case finding_kind::header_word: return "header-word";
@@ -448,6 +449,10 @@ list_report check_list(byte_view text, list_form form) {
             checker.add(line, finding_kind::carriage_return, shown_word,
                         "a carriage return inside the word (only the one right before the line feed ends a "
                         "line): it must then stand in the message too");
+        if (std::any_of(c.begin(), c.end(), [](byte b) { return (b < 0x20 && b != '\t' && b != '\r') || b == 0x7F; }))
+            checker.add(line, finding_kind::control_byte, shown_word,
+                        "a control byte inside the word, which no reader sees: the ISO-2022-JP mode needs it in "
+                        "the message, and full-MIME mode leaves it out of the word");
         const auto [at, inserted] = first_line.emplace(as_chars(c), line);
         if (!inserted) {
             checker.add(line, finding_kind::duplicate, shown_word,
@@ -460,8 +465,8 @@ list_report check_list(byte_view text, list_form form) {
         canonical.resize(canonicalize_cp932(canonical));
         if (lost_space(c, canonical))
             checker.add(line, finding_kind::space_between, shown_word,
-                        "white space between two Japanese characters, which full-MIME mode removes from "
-                        "messages: it searches \"" + show_cp932(canonical) +
+                        "white space in a word spelled out one character at a time, which full-MIME mode joins "
+                        "in messages: it searches \"" + show_cp932(canonical) +
                             "\" (the ISO-2022-JP mode needs the space in the message)");
         if (inserted) {
             const auto [first, fresh] =

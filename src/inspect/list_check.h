@@ -51,6 +51,11 @@
 //                     stand in the message too
 //   carriage-return   a carriage return inside the word (only the one right
 //                     before the line feed is part of the line end)
+//   control-byte      a control byte inside the word (below 0x20 but tab
+//                     and carriage return, or 0x7F): no reader sees one,
+//                     the ISO-2022-JP mode needs it in the message, and
+//                     full-MIME mode drops it from the word (0x1E ends a
+//                     segment of its screening text: base/segment.h)
 //   duplicate         the same word as an earlier line
 //   redundant         the word contains an earlier-checked shorter word, so
 //                     that word already matches wherever this one does
@@ -101,6 +106,7 @@ enum class finding_kind {
     leading_space,
     trailing_space,
     carriage_return,
+    control_byte,
     duplicate,
     redundant,
     header_word,

@@ -140,7 +140,14 @@ ng_list load_ng_list(std::vector<byte> list_text, list_form form) {
     const auto add_form = [&](byte_view bytes, const list_line& l, bool utf8) {
         const std::size_t at = list.forms.size();
         list.forms.insert(list.forms.end(), bytes.begin(), bytes.end());
-        const std::size_t size = canonicalize_cp932(std::span<byte>(list.forms.data() + at, bytes.size()));
+        const std::span<byte> own(list.forms.data() + at, bytes.size());
+        std::size_t size = canonicalize_cp932(own);
+        // A control byte is nothing a reader sees, and one of them ends a
+        // segment of the screening text: a word never holds one.
+        size = static_cast<std::size_t>(
+            std::remove_if(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(size),
+                           [](byte c) { return (c < 0x20 && c != '\t') || c == 0x7F; }) -
+            own.begin());
         list.forms.resize(at + size);
         // A second reading equal to the first adds nothing.
         if (!places.empty() && list.origins.back().line == l.line && places.back().size == size &&
@@ -160,7 +167,7 @@ ng_list load_ng_list(std::vector<byte> list_text, list_form form) {
     }
     list.words.reserve(places.size());
     for (const placed& p : places) list.words.push_back(byte_view(list.forms.data() + p.at, p.size));
-    list.matcher = word_matcher(list.words);
+    list.matcher = word_matcher(list.words, word_bounds::whole_latin_words);
     return list;
 }
 

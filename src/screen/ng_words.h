@@ -70,7 +70,10 @@ std::vector<byte_view> parse_ng_words(byte_view list_text);
 // as full-MIME mode reads them: UTF-8 words in CP932, empty lines skipped,
 // each word in the canonical form full-MIME mode screens (canonical_form.h),
 // so that "ＶＩＡＧＲＡ", "Viagra" and "viagra" in the list are one word, and
-// "カジノ" matches "ｶｼﾞﾉ" in a message.
+// "カジノ" matches "ｶｼﾞﾉ" in a message. In the canonical form a word loses
+// its control bytes (a reader sees none, and 0x1E ends a segment:
+// base/segment.h), and a word in Latin letters matches whole Latin words
+// only (word_matcher.h, word_bounds::whole_latin_words).
 enum class list_form { as_written, canonical };
 // The form each mode searches: as written in the ISO-2022-JP mode, the
 // canonical form in full-MIME mode.

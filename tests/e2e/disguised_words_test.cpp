@@ -73,6 +73,7 @@ std::vector<disguise> disguises() {
         {"spacing dakuten", utf8_message("カシ゛ノ")},
         // White space between characters.
         {"spaces", utf8_message("未 公 開 株")},
+        {"latin letters spelled out", utf8_message("v i a g r a")},
         {"ideographic spaces", utf8_message("未　公　開　株")},
         {"a line end", utf8_message("未公\n開株")},
         {"no-break space", utf8_message("出\u00A0会\u00A0い")},
@@ -142,7 +143,10 @@ TEST(DisguisedWords, OrdinaryTextIsNotFound) {
     const std::vector<disguise> rows = {
         {"look-alikes in kanji text", utf8_message("能力と人口のジノ")},
         {"russian", utf8_message("Привет мир")},
-        {"latin spaced out", utf8_message("v i a g r a")},
+        // Letters spelled out one at a time are joined (the disguises
+        // above); words of several letters are not.
+        {"latin words apart", utf8_message("via gra")},
+        {"a name apart", utf8_message("カジ ノリコ")},
     };
     for (const disguise& d : rows) {
         SCOPED_TRACE(d.name);

@@ -58,6 +58,8 @@ TEST(ListCheck, EachMistakeIsNamed) {
         {"line of tabs and spaces", ad + "\n\t \t\n", {"2 only-space"}},
         {"lone carriage return inside a word", "ab\rcd\n", {"1 carriage-return"}},
         {"two carriage returns before the line feed", "abcd\r\r\n", {"1 carriage-return"}},
+        {"a record separator inside a word", "ab\x1e" "cd\n", {"1 control-byte"}},
+        {"a tab inside a word is no control byte", "ab\tcd\n", {}},
         // where the list ends
         {"empty line in the middle", ad + "\n\n" + sale + "\nwords\n",
          {"2 list-end", "3 unused", "4 unused"}},

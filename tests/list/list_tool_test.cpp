@@ -184,7 +184,7 @@ TEST(ListTool, ShowMakesInvisibleBytesVisibleAndSaysWhereTheListEnds) {
     EXPECT_EQ(r.out,
               "     1  \"広告\"\n"  // a byte-order mark is no part of the word
               "     2  \"特売\\u3000\"  full-MIME: \"特売 \"\n"  // the canonical form, where it differs
-              "     3  \"a\\tb\"\n"
+              "     3  \"a\\tb\"  full-MIME: \"ab\"\n"
               "-- line 4: the list ends early at line 4: the 1 word below it is not used (the ISO-2022-JP mode "
               "stops at the first empty line; full-MIME mode skips empty lines); remove the empty line\n");
 }

@@ -68,6 +68,15 @@ bool counter(std::uint16_t code) {
     return code == 0x834A || code == 0x8350 || code == 0x8395 || code == 0x8396 || code == 0xB6 || code == 0xB9;
 }
 
+// The spelled-out rule's word ends, as canonical_form.cpp reads them.
+bool ends_word(const byte* bytes, std::size_t size, std::uint8_t kind) {
+    if (kind & kind_space) return true;
+    if (size == 1)
+        return (bytes[0] < 0x80 && !(kind & kind_letter) && (bytes[0] < '0' || bytes[0] > '9')) ||
+               (bytes[0] >= 0xA1 && bytes[0] <= 0xA5);  // ｡｢｣､･
+    return size == 2 && bytes[0] == 0x81 && !(kind & kind_japanese);
+}
+
 }  // namespace
 
 std::vector<byte> reference_canonical_form(byte_view text) {
@@ -75,11 +84,15 @@ std::vector<byte> reference_canonical_form(byte_view text) {
     std::vector<byte> out;
     std::uint8_t last_kind = 0;
     std::size_t last_at = 0, last_size = 0;  // the last spelling written
+    bool written = false;
+    std::size_t token_at = 0;  // where the word being written began
     const auto put = [&](const byte* b, std::size_t size, std::uint8_t kind) {
         last_at = out.size();
         last_size = size;
         out.insert(out.end(), b, b + size);
         last_kind = kind;
+        written = true;
+        if (ends_word(b, size, kind)) token_at = out.size();
     };
     const auto kind_at = [&](std::size_t k) -> std::uint8_t { return chars[k].entry.size ? chars[k].entry.kind : 0; };
     const auto last_script = [&] { return out.empty() ? script::other : script_of(&out[last_at], last_size, last_kind); };
@@ -96,7 +109,24 @@ std::vector<byte> reference_canonical_form(byte_view text) {
         if (e.kind & kind_space) {
             std::size_t j = i;
             while (j < chars.size() && (kind_at(j) & kind_space)) ++j;
-            const bool drop = (last_kind & kind_japanese) && j < chars.size() && (kind_at(j) & kind_japanese);
+            // A word spelled out one character at a time: the characters on
+            // both sides stand alone and are of one script.
+            bool drop = false;
+            const bool alone = last_at == token_at ||
+                               (last_at == token_at + 1 && (out[last_at] == 0xDE || out[last_at] == 0xDF) &&
+                                out[token_at] >= 0xA6 && out[token_at] <= 0xDD);
+            if (j < chars.size() && written && alone) {
+                const std::uint8_t b = kind_at(j);
+                if (((last_kind & kind_japanese) && (b & kind_japanese)) ||
+                    ((last_kind & kind_letter) && (b & kind_letter))) {
+                    std::size_t after = j + 1;
+                    if (after < chars.size() && (kind_at(after) & (kind_voiced_mark | kind_semi_voiced_mark))) ++after;
+                    drop = after >= chars.size() ||
+                           (chars[after].entry.size != 0 &&
+                            ends_word(chars[after].entry.bytes, chars[after].entry.size, chars[after].entry.kind));
+                }
+            }
+            if (drop) token_at = out.size();
             if (!drop)
                 for (std::size_t k = i; k < j; ++k) put(chars[k].entry.bytes, chars[k].entry.size, kind_space);
             i = j - 1;

@@ -110,17 +110,33 @@ TEST(CanonicalForm, WhiteSpace) {
     check_rows({
         {"spaces between kanji", "未 公 開 株", "未公開株"},
         {"ideographic spaces", "未　公　開　株", "未公開株"},
-        {"line end", "未公\n開株", "未公開株"},
-        {"CRLF and tabs", "未公 \t\r\n 開株", "未公開株"},
+        // A line end inside a word is the walk's to settle
+        // (decode/text_segments.h); here it is white space like any other.
+        {"line ends", "未\n公\n開\n株", "未公開株"},
+        {"CRLF and tabs", "未 \t\r\n 公", "未公"},
+        {"a line end inside a word stays", "未公\n開株", "未公\n開株"},
         {"between katakana", "カ ジ ノ", "ｶｼﾞﾉ"},
         {"between half-width katakana", "ｶ ｼ ﾞ ﾉ", "ｶｼﾞﾉ"},
         {"kana and kanji", "出 会 い", "出会い"},
-        // Near misses: white space next to anything else stays.
+        {"latin letters spelled out", "v i a g r a", "viagra"},
+        {"one letter a line", "v\ni\na", "via"},
+        {"spelled out with punctuation after", "v i a g r a!", "viagra!"},
+        {"spelled out after punctuation", "「未 公 開 株」", "｢未公開株｣"},
+        {"a mark written apart stays with its kana", "カ シ゛ ノ", "ｶｼﾞﾉ"},
+        // Near misses: white space between words stays, and next to
+        // anything else.
+        {"a name in katakana", "カジ ノリコ", "ｶｼﾞ ﾉﾘｺ"},
+        {"a word then a character", "未公 開株", "未公 開株"},
+        {"a character then a word", "副 業務", "副 業務"},
+        {"latin word then a letter", "via g r a", "via gra"},
+        {"latin and japanese", "a 株", "a 株"},
+        {"a segment boundary is never crossed", "未\x1e公 開", "未\x1e公開"},
+        {"digits stand apart", "1 8 禁", "1 8 禁"},
         {"latin words", "free money", "free money"},
         {"kanji then latin", "株 ABC", "株 abc"},
         {"latin then kanji", "ABC 株", "abc 株"},
         {"after punctuation", "です。 次", "です｡ 次"},
-        {"ideographic space alone becomes a space", "a　b", "a b"},
+        {"ideographic space alone becomes a space", "ab　cd", "ab cd"},
         {"russian words keep their spaces", "Привет мир", "Привет мир"},
         {"space at the end", "株 ", "株 "},
     });

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/segment.h"
 #include "base/sjis_lead.h"
 #include "transform/canonical/canonical_tables.h"
 
@@ -51,6 +52,34 @@ char_at read_char(const byte* p, std::size_t n, std::size_t at) {
         }
     }
     return {1, &k_single[c], c};
+}
+
+// Whether a character, by the spelling written for it and its kind, ends
+// the word before it: white space, a segment boundary, ASCII other than a
+// letter or a digit, a mark of punctuation of row 0x81 (、。・「」 ★, not
+// 々 ー or the marks, which are Japanese).
+bool ends_word(const byte* bytes, std::size_t size, std::uint8_t kind) {
+    if (kind & kind_space) return true;
+    if (size == 1)
+        return (bytes[0] < 0x80 && !(kind & kind_letter) && (bytes[0] < '0' || bytes[0] > '9')) ||
+               (bytes[0] >= 0xA1 && bytes[0] <= 0xA5);  // ｡｢｣､･
+    return size == 2 && bytes[0] == 0x81 && !(kind & kind_japanese);
+}
+
+// Whether the last character written (at `prev_at`) stands alone: the word
+// began there, or it is a mark joined to a half-width kana that did.
+bool stands_alone(const byte* p, std::size_t prev_at, std::size_t token_at) {
+    if (prev_at == token_at) return true;
+    return prev_at != npos && prev_at == token_at + 1 && (p[prev_at] == 0xDE || p[prev_at] == 0xDF) &&
+           p[token_at] >= 0xA6 && p[token_at] <= 0xDD;
+}
+
+// Whether the character at `at` ends the word before it (the text's end
+// does too); a code with no character does not.
+bool ends_word_at(const byte* p, std::size_t n, std::size_t at) {
+    if (at >= n) return true;
+    const canon_entry& e = *read_char(p, n, at).entry;
+    return e.size != 0 && ends_word(e.bytes, e.size, e.kind);
 }
 
 // カ ケ ヵ ヶ (either width) after a number count things (二カ月, 八ヶ岳): a
@@ -111,6 +140,11 @@ struct writer {
     std::size_t w = 0;
     std::uint8_t prev = 0;       // kind of the last character written
     std::size_t prev_at = npos;  // where it starts
+    // Where the word being written began: after the last white space or
+    // segment boundary written, or at the character after a joined run. The
+    // last character stands alone (a word of one character so far) when
+    // prev_at == token_at.
+    std::size_t token_at = 0;
 
     // The script of the last character written (script::other for none).
     script last_script() const {
@@ -126,6 +160,7 @@ struct writer {
         prev_at = w;
         for (std::size_t k = 0; k < size; ++k) p[w++] = bytes[k];
         prev = kind;
+        if (ends_word(bytes, size, kind)) token_at = w;
     }
 };
 
@@ -151,14 +186,13 @@ std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
         // no rule of their own (most kanji and kana). Each is its table
         // spelling; a two-byte one is written two bytes at a time (the
         // second may be overwritten next: both bytes of the character have
-        // been read, so the write stays behind the reading). One white
-        // space behind Japanese text is settled here too when the
-        // character after it is not white space: it goes when that one is
-        // Japanese, else it stays (a line end inside a paragraph leaves
-        // the loop no more). The state lives in locals, so the byte stores
-        // (which may alias anything) reload none of it.
+        // been read, so the write stays behind the reading). White space
+        // is written here too unless the character before it stands alone
+        // (the spelled-out rule below may join the run). The state lives
+        // in locals, so the byte stores (which may alias anything) reload
+        // none of it.
         {
-            std::size_t w = out.w, prev_at = out.prev_at;
+            std::size_t w = out.w, prev_at = out.prev_at, token_at = out.token_at;
             std::uint8_t prev = out.prev;
             // Every character here has a byte after its first one (the last
             // byte of the text goes to the rules below), so no step tests
@@ -167,35 +201,17 @@ std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
                 const byte c = p[r];
                 if (c < 0x80) {
                     const canon_entry e = k_single[c];
-                    if ((e.kind & (kind_space | kind_kana_lookalike)) && (prev & (kind_japanese | kind_katakana))) {
-                        if (!(e.kind & kind_space)) break;
-                        // The character after the space: its kind, unless
-                        // the run goes on or the character is cut or has no
-                        // entry (the rule itself sees to those).
-                        const byte d = p[r + 1];
-                        const canon_entry* f = &k_single[d];
-                        if (const canon_entry* row = k_row_of_lead[d]) {
-                            if (r + 2 >= n) break;
-                            const unsigned t = p[r + 2] - 0x40u;
-                            if (t > 0xFC - 0x40) break;
-                            f = &row[t];
-                        }
-                        if (f->size == 0 || (f->kind & kind_space)) break;
-                        if ((prev & kind_japanese) && (f->kind & kind_japanese)) {
-                            ++r;  // between Japanese characters: removed
-                            continue;
-                        }
-                        if constexpr (Traced) out.origins.record(w, 1, r, r + 1);
-                        prev_at = w;
-                        p[w++] = e.bytes[0];
-                        prev = kind_space;
-                        ++r;
-                        continue;
-                    }
+                    // A look-alike behind Japanese text, and white space
+                    // behind a character standing alone (which a word
+                    // spelled out may join), go to the rules below.
+                    if ((e.kind & kind_kana_lookalike) && (prev & (kind_japanese | kind_katakana))) break;
+                    if ((e.kind & kind_space) && stands_alone(p, prev_at, token_at) && (prev & (kind_japanese | kind_letter)))
+                break;
                     if constexpr (Traced) out.origins.record(w, 1, r, r + 1);
                     prev_at = w;
                     p[w++] = e.bytes[0];
                     prev = e.kind;
+                    if (ends_word(e.bytes, 1, e.kind)) token_at = w;
                     ++r;
                     continue;
                 }
@@ -210,10 +226,12 @@ std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
                 std::memcpy(p + w, e.bytes, 2);
                 w += e.size;
                 prev = e.kind;
+                if (ends_word(e.bytes, e.size, e.kind)) token_at = w;
                 r += 2;
             }
             out.w = w;
             out.prev_at = prev_at;
+            out.token_at = token_at;
             out.prev = prev;
             if (r >= n) break;
         }
@@ -234,9 +252,28 @@ std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
                 if (!(d.entry->kind & kind_space)) break;
                 j += d.size;
             }
-            const bool between_japanese =
-                (out.prev & kind_japanese) && j < n && (read_char(p, n, j).entry->kind & kind_japanese);
-            if (!between_japanese) {
+            // Joined only where the text spells a word out one character
+            // at a time: the characters on both sides stand alone (white
+            // space, a segment boundary or the text's end around each), and
+            // both are Japanese or both Latin letters ("未 公 開 株",
+            // "v i a g r a"; never "カジ ノリコ").
+            bool spelled_out = false;
+            if (j < n && out.prev_at != npos && stands_alone(p, out.prev_at, out.token_at)) {
+                const char_at next = read_char(p, n, j);
+                const std::uint8_t a = out.prev, b = next.entry->kind;
+                const bool same_script =
+                    ((a & kind_japanese) && (b & kind_japanese)) || ((a & kind_letter) && (b & kind_letter));
+                if (same_script) {
+                    std::size_t after = j + next.size;
+                    // A mark written apart belongs to the kana before it.
+                    if (after < n && (read_char(p, n, after).entry->kind & (kind_voiced_mark | kind_semi_voiced_mark)))
+                        after += read_char(p, n, after).size;
+                    spelled_out = ends_word_at(p, n, after);
+                }
+            }
+            if (spelled_out) {
+                out.token_at = out.w;  // the next character stands alone too
+            } else {
                 // Each space's spelling is no longer than it: the run is
                 // rewritten over itself.
                 for (std::size_t k = r; k < j;) {

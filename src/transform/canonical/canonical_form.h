@@ -20,10 +20,16 @@
 //   dakuten and handakuten written apart (゛ ゜ ﾞ ﾟ) join the kana before
 //     them: か゛ -> が, カ゛ -> ｶﾞ, ハﾟ -> ﾊﾟ; after any other character a
 //     mark stays a mark, written half-width (ア゛ -> ｱﾞ).
-//   white space (space, tab, line end, form feed, ideographic space) between
-//     two Japanese characters (kana, kanji, ー, 々 and the marks) is removed:
-//     "未 公\n開　株" -> 未公開株; elsewhere it stays, an ideographic space
-//     written as a space.
+//   white space (space, tab, line end, form feed, ideographic space) is
+//     removed only where the text spells a word out one character at a
+//     time: the characters on both sides of the run stand alone (white
+//     space, punctuation, a segment boundary or the text's edge on their
+//     other side) and are both Japanese (kana, kanji, ー, 々, the marks) or
+//     both ASCII letters: "未 公 開 株" -> 未公開株, "v i a g r a" -> viagra,
+//     one letter a line; "カジ ノリコ" and "free money" stay. Elsewhere it
+//     stays, an ideographic space written as a space.
+//   the segment boundary (base/segment.h) stays where it stands, and no
+//     rule joins or folds across it.
 //   look-alikes, by one rule: a character is read as a letter of another
 //     script only where it stands alone among that script, with no
 //     character of its own script beside it. A kanji, hiragana or dash
