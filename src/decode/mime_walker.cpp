@@ -15,7 +15,7 @@
 #include "transform/charsets/charset.h"
 #include "transform/charsets/charset_detect.h"
 #include "transform/charsets/html_meta_charset.h"
-#include "transform/html/html_text.h"
+#include "transform/html/html_reader.h"
 #include "transform/transfer/mime_transfer.h"
 
 namespace ngscreen {
@@ -412,10 +412,14 @@ std::size_t read_part(walk_context& ctx, part_walk& pw, std::span<byte> part, st
         if (ctx.tree) pw.charset_used(charset_name(id), choice.reason, std::move(converted_from));
         if (ct.flowed && ct.subtype == "plain") text = text.first(join_flowed(text, ct.delsp));
         if (html) {
+            // The HTML reader writes its text in an area of its own
+            // (html_reader.h): the document's visible text, both readings.
             flags |= flag_is_html;
-            text = text.first(strip_html(text, text.data()));
-            text = text.first(decode_char_refs(text, text.data(), ctx.japanese_seen));
             stages |= stage_strip_tags | stage_char_refs;
+            const std::vector<byte> shown = read_html_text(text, ctx.japanese_seen);
+            append(ctx.out, shown);
+            if (!shown.empty()) stages |= stage_body;
+            return pw.finish(flags, stages, true);
         }
         append(ctx.out, text);
         if (!text.empty()) stages |= stage_body;
