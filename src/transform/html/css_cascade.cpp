@@ -218,6 +218,7 @@ void css_cascade::read_rules(std::string_view s, bool maybe) {
             else if (key->kind == simple::id) by_id_[key->name].push_back(index);
             else if (key->kind == simple::klass) by_class_[key->name].push_back(index);
             else by_type_[key->name].push_back(index);
+            has_pseudo_ = has_pseudo_ || sel.pseudo != pseudo_element::none;
             rules_.push_back(rule{std::move(sel), first, decls.size(), index});
             if (rules_.size() >= max_rules) break;
         }
@@ -462,8 +463,9 @@ void css_cascade::declarations_for(const css_element& e, const std::vector<css_e
         for (const std::uint32_t index : list) {
             const rule& r = rules_[index];
             if (r.sel.pseudo != which) continue;
-            const int m = budget_ > 0 ? match_from(r.sel, r.sel.compounds.size() - 1, e, ancestors, 0) : -1;
-            if (m == 0) continue;
+            if (budget_ <= 0) return;
+            const int m = match_from(r.sel, r.sel.compounds.size() - 1, e, ancestors, 0);
+            if (m == 0 || budget_ <= 0) continue;
             const bool maybe = m < 0 || r.sel.maybe;
             for (std::size_t k = 0; k < r.declaration_count; ++k) {
                 const css_declaration& d = declarations_[r.first_declaration + k];
@@ -473,7 +475,8 @@ void css_cascade::declarations_for(const css_element& e, const std::vector<css_e
             }
         }
     };
-    if (!rules_.empty()) {
+    if (which != pseudo_element::none && !has_pseudo_) return;
+    if (!rules_.empty() && budget_ > 0) {
         if (!e.id.empty())
             if (auto it = by_id_.find(std::string(e.id)); it != by_id_.end()) consider(it->second);
         std::size_t i = 0;

@@ -21,8 +21,9 @@
 // Bad input: never fails; an unclosed block or string ends at the sheet's
 //   end. At most max_rules rules are kept (the rest are left out and
 //   counted in `rules_left_out`), and selector matching stops at a work
-//   budget proportional to the sheet and the document (budget_spent), after
-//   which every rule is "maybe".
+//   budget the caller sets (budget_spent): an element matched after that
+//   gets its inline style alone, so what the rules would hide is read as
+//   shown.
 // Cost: the sheet is read once; an element is matched only against the
 //   rules whose last compound names its id, one of its classes, its type,
 //   or no id, class or type; a descendant combinator walks the ancestors.
@@ -117,6 +118,7 @@ private:
     std::unordered_map<std::string, std::vector<std::uint32_t>> by_id_, by_class_, by_type_;
     std::vector<std::uint32_t> universal_;
     std::size_t left_out_ = 0;
+    bool has_pseudo_ = false;
     long long budget_ = 1 << 24;
 };
 

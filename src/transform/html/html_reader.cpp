@@ -99,9 +99,15 @@ bool never_nests(std::string_view name) {
 }
 
 // The deepest nesting the start and end tags can build, counted without
-// the tree: elements that never nest by their start tags are not counted.
-std::size_t estimate_depth(byte_view s) {
-    std::size_t depth = 0, deepest = 0;
+// the tree (elements that never nest by their start tags are not counted),
+// and how many start tags there are.
+struct tag_counts {
+    std::size_t deepest = 0;
+    std::size_t start_tags = 0;
+};
+
+tag_counts count_tags(byte_view s) {
+    std::size_t depth = 0, deepest = 0, starts = 0;
     for (std::size_t i = 0; i < s.size();) {
         const void* lt = std::memchr(s.data() + i, '<', s.size() - i);
         if (!lt) break;
@@ -113,7 +119,9 @@ std::size_t estimate_depth(byte_view s) {
             name += static_cast<char>(s[k++] | 0x20);
         while (k < s.size() && (((s[k] | 0x20) >= 'a' && (s[k] | 0x20) <= 'z') || (s[k] >= '0' && s[k] <= '9')))
             name += static_cast<char>(s[k++] | 0x20);
-        if (name.empty() || never_nests(name)) continue;
+        if (name.empty()) continue;
+        if (!end) ++starts;
+        if (never_nests(name)) continue;
         if (end) {
             if (depth > 0) --depth;
         } else {
@@ -121,7 +129,7 @@ std::size_t estimate_depth(byte_view s) {
         }
         i = k;
     }
-    return deepest;
+    return {deepest, starts};
 }
 
 // ---------------------------------------------------------------- readings
@@ -1125,12 +1133,14 @@ std::string html_tree_text_nodes(std::string_view utf8) {
 
 std::vector<byte> read_html_text(byte_view in, bool& japanese_seen) {
     in = cut_at_zero(in);
-    if (in.size() > max_tree_bytes || estimate_depth(in) > max_tree_depth) return read_by_tokens(in, japanese_seen);
+    if (in.size() > max_tree_bytes) return read_by_tokens(in, japanese_seen);
+    const tag_counts tags = count_tags(in);
+    if (tags.deepest > max_tree_depth || tags.start_tags > max_tree_elements) return read_by_tokens(in, japanese_seen);
     const parsed doc{to_tunnel(in)};
     css_cascade cascade;
     collect_styles(doc.output->document, cascade);
     // Selector matching stops at a budget the size of the text allows.
-    cascade.set_budget(static_cast<long long>(in.size()) * 64 + (1 << 20));
+    cascade.set_budget(static_cast<long long>(in.size()) * 16 + (1 << 20));
     walker w(japanese_seen, cascade, in.size());
     w.walk(doc.output->document);
     return w.result();

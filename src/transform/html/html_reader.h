@@ -49,13 +49,20 @@
 //     order); a block inside ends the line of an override, a <br> ends its
 //     line.
 // Bad input, limits: the tree builder's cost grows with the depth of
-//   nesting, so a body larger than max_tree_bytes, or whose tags nest
-//   deeper than max_tree_depth (counted before the build), is read by
+//   nesting and its memory with the elements (about 200 bytes each), so a
+//   body larger than max_tree_bytes, whose tags nest deeper than
+//   max_tree_depth, or that holds more than max_tree_elements start tags
+//   (both counted before the build), is read by
 //   html_text.h and char_refs.h instead, as is every body where the build
-//   has no gumbo (the Windows build). Never fails.
+//   has no gumbo (the Windows build). Selector matching stops after 16
+//   steps a byte of the body (and a million more): elements after that get
+//   their inline styles alone, so text the rules would hide is read as
+//   shown. What ::before and ::after add is at most the body's size.
+//   Never fails.
 // Cost: one copy into UTF-8 (each byte above 0x7F three bytes), the tree
-//   build (gumbo: about 55 ms per MB on bench's newsletter HTML), one walk
-//   of the tree with an explicit stack; the cascade as css_cascade.h says.
+//   build (gumbo, most of the time: bench/README.md has the figures), one
+//   walk of the tree with an explicit stack; the cascade as css_cascade.h
+//   says. Memory: the tree, about ten times the body.
 // Example: "<ul><li hidden>x<li>未公開株</ul>" -> "未公開株";
 //   "<td>カジ</td><td>ノ</td>" -> "カジ" 1E "ノ".
 #pragma once
@@ -70,6 +77,7 @@ namespace ngscreen {
 
 inline constexpr std::size_t max_tree_bytes = 1u << 20;
 inline constexpr std::size_t max_tree_depth = 400;
+inline constexpr std::size_t max_tree_elements = 40000;
 
 std::vector<byte> read_html_text(byte_view in, bool& japanese_seen);
 
