@@ -20,34 +20,42 @@ TEST(MilterOptions, Defaults) {
     const milter_options& o = std::get<milter_options>(r);
     EXPECT_EQ(o.on_ng_word, action::reject);
     EXPECT_EQ(o.on_no_japanese, action::tag);
-    EXPECT_EQ(o.on_too_large, action::accept);
+    EXPECT_EQ(o.on_too_large, action::tag) << "mail past --max-size is marked unscreened, not passed as screened";
+    EXPECT_EQ(o.timeout_seconds, 330) << "past Postfix's own 300-second waits, far below libmilter's 7210";
+    EXPECT_FALSE(o.max_connections.has_value()) << "the cap comes from the descriptor limit";
     EXPECT_EQ(o.on_too_deep, action::reject) << "the filter itself rejects a message too deep to screen";
     EXPECT_EQ(o.max_size, 10240000u);
     EXPECT_FALSE(o.list_path.has_value());
     EXPECT_FALSE(o.screen_authenticated);
-    EXPECT_TRUE(o.full_mime) << "today's mail is screened unless --design-mode is given";
+    EXPECT_EQ(o.mode, screen_mode::full_mime) << "today's mail is screened unless --mode iso-2022-jp is given";
     EXPECT_FALSE(o.socket_group.has_value());
     EXPECT_FALSE(o.socket_mode.has_value());
 }
 
-// Full-MIME mode is the default; --design-mode chooses the plain filter's,
-// and --full-mime stays accepted so that older command lines keep working.
+// Full-MIME mode is the default; --mode iso-2022-jp chooses the plain
+// filter's, and --full-mime stays the shorthand of --mode full-mime.
 TEST(MilterOptions, Mode) {
     const struct {
         std::vector<const char*> args;
-        bool full_mime;
+        screen_mode mode;
     } rows[] = {
-        {{}, true},
-        {{"--full-mime"}, true},
-        {{"--design-mode"}, false},
-        {{"--full-mime", "--design-mode"}, false},  // the last one given counts
-        {{"--design-mode", "--full-mime"}, true},
+        {{}, screen_mode::full_mime},
+        {{"--full-mime"}, screen_mode::full_mime},
+        {{"--mode", "iso-2022-jp"}, screen_mode::iso_2022_jp},
+        {{"--mode=iso-2022-jp"}, screen_mode::iso_2022_jp},
+        {{"--mode=full-mime"}, screen_mode::full_mime},
+        {{"--full-mime", "--mode", "iso-2022-jp"}, screen_mode::iso_2022_jp},  // the last one given counts
+        {{"--mode", "iso-2022-jp", "--full-mime"}, screen_mode::full_mime},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.args.empty() ? "none" : r.args[0]);
         const auto parsed = parse(r.args);
         ASSERT_TRUE(std::holds_alternative<milter_options>(parsed));
-        EXPECT_EQ(std::get<milter_options>(parsed).full_mime, r.full_mime);
+        EXPECT_EQ(std::get<milter_options>(parsed).mode, r.mode);
+    }
+    for (const char* bad : {"iso2022jp", "ISO-2022-JP", "", "fullmime"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_TRUE(std::holds_alternative<usage_error>(parse({"--mode", bad})));
     }
 }
 
@@ -80,9 +88,13 @@ TEST(MilterOptions, Values) {
     EXPECT_EQ(o.tag_header, "X-Junk");
     EXPECT_TRUE(o.syslog);
     EXPECT_TRUE(o.screen_authenticated);
-    EXPECT_TRUE(o.full_mime);
+    EXPECT_EQ(o.mode, screen_mode::full_mime);
     EXPECT_FALSE(o.stats_file.has_value());
     EXPECT_EQ(o.stats_interval, 60);
+    const auto limits = parse({"--max-connections", "500", "--timeout=60"});
+    ASSERT_TRUE(std::holds_alternative<milter_options>(limits)) << std::get<usage_error>(limits).message;
+    EXPECT_EQ(std::get<milter_options>(limits).max_connections, std::size_t{500});
+    EXPECT_EQ(std::get<milter_options>(limits).timeout_seconds, 60);
     const auto stats = parse({"--stats-file", "/var/lib/node/ngscreen.prom", "--stats-interval=15"});
     ASSERT_TRUE(std::holds_alternative<milter_options>(stats)) << std::get<usage_error>(stats).message;
     EXPECT_EQ(std::get<milter_options>(stats).stats_file, "/var/lib/node/ngscreen.prom");
@@ -111,7 +123,7 @@ TEST(MilterOptions, OnTooDeep) {
         EXPECT_EQ(o.on_too_deep, r.want);
         EXPECT_EQ(o.on_ng_word, action::reject);
         EXPECT_EQ(o.on_no_japanese, action::tag);
-        EXPECT_EQ(o.on_too_large, action::accept);
+        EXPECT_EQ(o.on_too_large, action::tag);
     }
     const auto reply = parse({"--on-too-deep", "tempfail", "--too-deep-reply", "Nested too deep, try later"});
     ASSERT_TRUE(std::holds_alternative<milter_options>(reply)) << std::get<usage_error>(reply).message;
@@ -145,6 +157,9 @@ TEST(MilterOptions, UsageErrors) {
         {"--tag-header", "X-Bad: value"},        // not a field name
         {"--socket", "/run/m.sock"},             // not libmilter's form
         {"--timeout", "0"},
+        {"--max-connections", "0"},              // nothing could connect
+        {"--max-connections", "-5"},
+        {"--max-connections", "1k"},             // a plain number
         {"--stats-interval", "0"},               // never written
         {"--stats-interval", "1m"},              // seconds only
         {"--stats-file", ""},

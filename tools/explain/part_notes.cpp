@@ -5,24 +5,17 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/ascii.h"
+#include "decode/mime_header.h"
 #include "transform/charsets/charset.h"
 
 namespace ngscreen::explain {
 
 namespace {
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string lower(std::string_view s) { return ascii_lower(s); }
 
-std::string trim(std::string_view s) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    return std::string(s);
-}
+std::string trim(std::string_view s) { return std::string(trim_ascii_space(s)); }
 
 // A parameter of a header value ("charset"), quoted or not.
 std::string parameter(std::string_view value, std::string_view name) {
@@ -97,7 +90,7 @@ std::string skip_reason(const part_trace& t, const part_note& n, byte_view body_
     if (!has_8bit(body_text) && !jis_escapes) return {};  // ASCII text is searched as it is
     japanese = jis_escapes || charset.empty() || japanese_charset(charset);
     converted_only = true;
-    if (t.full_mime)
+    if (t.mode == screen_mode::full_mime)
         return charset.empty() ? "no charset, and its 8-bit text reads as no charset the filter converts: it is "
                                  "searched as raw bytes"
                                : "charset " + n.charset + " is not one the filter converts: its text is searched as "
@@ -139,26 +132,7 @@ std::string written_name(byte_view header, const std::string& name) {
 }  // namespace
 
 std::string header_field(byte_view header, std::string_view name) {
-    const std::string h(as_chars(header));
-    const std::string low = lower(h);
-    const std::string key = lower(name) + ":";
-    std::size_t at = 0;
-    while (true) {
-        at = low.find(key, at);
-        if (at == std::string::npos) return {};
-        if (at == 0 || low[at - 1] == '\n') break;
-        ++at;
-    }
-    std::string value;
-    std::size_t p = at + key.size();
-    while (p < h.size()) {
-        const std::size_t nl = h.find('\n', p);
-        const std::size_t end = nl == std::string::npos ? h.size() : nl;
-        value += h.substr(p, end - p);
-        if (nl == std::string::npos || nl + 1 >= h.size() || (h[nl + 1] != ' ' && h[nl + 1] != '\t')) break;
-        p = nl + 1;
-    }
-    return trim(value);
+    return trim(find_header_field(header, name).value_or(std::string()));
 }
 
 std::vector<part_note> describe_parts(const std::vector<part_trace>& tree, byte_view text) {
@@ -188,8 +162,8 @@ std::vector<part_note> describe_parts(const std::vector<part_trace>& tree, byte_
         n.type = trim(std::string_view(content_type).substr(0, content_type.find(';')));
         n.charset = parameter(content_type, "charset");
         n.encoding = header_field(t.header, "Content-Transfer-Encoding");
-        if (t.full_mime && !t.charset_reason.empty()) n.read_as = t.charset_used + " (" + t.charset_reason + ")";
-        if (t.full_mime && !t.read_twice.empty())
+        if (t.mode == screen_mode::full_mime && !t.charset_reason.empty()) n.read_as = t.charset_used + " (" + t.charset_reason + ")";
+        if (t.mode == screen_mode::full_mime && !t.read_twice.empty())
             n.read_twice = t.second_reading_left_out
                                ? "read once, second reading left out (copies reached the message's size): " + t.read_twice
                                : "read twice: " + t.read_twice;
@@ -240,7 +214,7 @@ std::string locate_in_parts(const std::vector<part_trace>& tree, const std::vect
     const std::string whose = notes[found].number == "message" ? "the message's header"
                                                                 : "the header of " + part_label(notes[found]);
     return field.empty() ? whose
-                         : "the " + (t.full_mime ? written_name(t.header, field) : field) + " field of " + whose;
+                         : "the " + (t.mode == screen_mode::full_mime ? written_name(t.header, field) : field) + " field of " + whose;
 }
 
 }  // namespace ngscreen::explain

@@ -77,11 +77,7 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
             continue;
         }
         if (arg == "--full-mime") {
-            o.full_mime = true;
-            continue;
-        }
-        if (arg == "--design-mode") {
-            o.full_mime = false;
+            o.mode = screen_mode::full_mime;
             continue;
         }
         if (arg.substr(0, 2) != "--") return usage_error{"unexpected argument '" + std::string(arg) + "'"};
@@ -91,10 +87,11 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
         if (eq != std::string_view::npos) {
             value = arg.substr(eq + 1);
         } else {
-            if (name != "--socket" && name != "--list" && name != "--on-ng-word" && name != "--on-no-japanese" &&
+            if (name != "--socket" && name != "--list" && name != "--mode" && name != "--on-ng-word" && name != "--on-no-japanese" &&
                 name != "--on-too-large" && name != "--on-too-deep" && name != "--ng-word-reply" &&
                 name != "--no-japanese-reply" && name != "--too-large-reply" && name != "--too-deep-reply" && name != "--tag-header" && name != "--skip-network" &&
-                name != "--max-size" && name != "--timeout" && name != "--stats-file" &&
+                name != "--max-size" && name != "--timeout" && name != "--max-connections" &&
+                name != "--stats-file" &&
                 name != "--stats-interval" && name != "--socket-group" && name != "--socket-mode")
                 return usage_error{"unknown option '" + std::string(arg) + "'"};
             if (i + 1 >= argc || argv[i + 1] == nullptr) return usage_error{std::string(name) + " needs a value"};
@@ -109,6 +106,10 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
                 v.rfind("inet6:", 0) != 0)
                 return bad("unix:/path, inet:PORT@HOST or inet6:PORT@HOST");
             o.socket = v;
+        } else if (name == "--mode") {
+            const std::optional<screen_mode> m = mode_named(v);
+            if (!m) return bad("full-mime or iso-2022-jp");
+            o.mode = *m;
         } else if (name == "--list") {
             if (v.empty()) return bad("a path");
             o.list_path = v;
@@ -144,6 +145,12 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
             const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
             if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < 1) return bad("a number of seconds above 0");
             o.timeout_seconds = n;
+        } else if (name == "--max-connections") {
+            std::size_t n = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < 1)
+                return bad("a number of connections above 0");
+            o.max_connections = n;
         } else if (name == "--stats-file") {
             if (v.empty()) return bad("a path");
             o.stats_file = v;
@@ -196,7 +203,8 @@ Options:
   --on-ng-word ACTION      action for a message with an NG word (reject)
   --on-no-japanese ACTION  action for a message with no Japanese text (tag)
   --on-too-large ACTION    action for a message past --max-size, which is not
-                           screened (accept)
+                           screened (tag: X-NGScreen: unscreened;
+                           reason=too-large)
   --on-too-deep ACTION     action for a message whose MIME structure goes
                            deeper than full-MIME mode reads (reject)
                            ACTION: reject (550 5.7.1), tempfail (451 4.7.1),
@@ -210,14 +218,19 @@ Options:
   --skip-network CIDR      do not screen mail from these clients; repeatable,
                            IPv4 or IPv6 (10.0.0.0/8, 2001:db8::/32, ::1)
   --screen-authenticated   screen mail from authenticated senders too
-  --design-mode            screen as plain 'ngscreen' does: ISO-2022-JP
-                           text only; mail in any other charset counts as
-                           having no Japanese text
-  --full-mime              screen as 'ngscreen --full-mime' does (the
-                           default): every charset to CP932, every MIME
-                           structure
+  --mode MODE              full-mime (the default): screen as
+                           'ngscreen --full-mime' does, every charset to
+                           CP932, every MIME structure; iso-2022-jp: screen
+                           as plain 'ngscreen' does, ISO-2022-JP text only,
+                           mail in any other charset having no Japanese text
+  --full-mime              the same as --mode full-mime
   --max-size BYTES         largest message screened (10240000; K, M, G)
-  --timeout SECONDS        drop a server that stays silent this long (7210)
+  --timeout SECONDS        close a connection silent this long (330: past
+                           Postfix's own 300-second waits)
+  --max-connections N      connections open at once; past it a new one is
+                           closed at once, so the server applies its
+                           milter_default_action (the descriptor limit less
+                           64, at most 4000)
   --stats-file PATH        write counters there in the Prometheus text format
                            (for the node exporter's textfile collector)
   --stats-interval SECONDS how often to write the stats file (60); it is

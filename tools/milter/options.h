@@ -8,7 +8,8 @@
 //                          program, found as the filter finds it)
 //   --on-ng-word ACTION    reject | tempfail | quarantine | tag | accept
 //   --on-no-japanese ACTION
-//   --on-too-large ACTION  for messages past --max-size (not screened)
+//   --on-too-large ACTION  for messages past --max-size (not screened;
+//                          tagged by default)
 //   --on-too-deep ACTION   full-MIME mode: for messages whose structure
 //                          goes deeper than the walk reads (default reject)
 //   --ng-word-reply TEXT, --no-japanese-reply TEXT, --too-large-reply TEXT,
@@ -17,14 +18,20 @@
 //   --tag-header NAME      the field the tag action adds (X-NGScreen)
 //   --skip-network CIDR    repeatable; IPv4 or IPv6, a bare address is a host
 //   --screen-authenticated screen authenticated senders too
-//   --design-mode          screen as plain "ngscreen" does: ISO-2022-JP only
-//   --full-mime            full-MIME mode, as "ngscreen --full-mime": the
-//                          default; accepted so that older command lines work
+//   --mode MODE            full-mime (the default, as "ngscreen --full-mime")
+//                          or iso-2022-jp (as plain "ngscreen": ISO-2022-JP
+//                          text only)
+//   --full-mime            the same as --mode full-mime
 //   --socket-group GROUP, --socket-mode MODE
 //                          a Unix socket's group (name or number) and mode
 //                          (octal, 0 to 0777); only with a unix: socket
 //   --max-size BYTES       plain bytes, or with a K, M or G suffix (1024s)
-//   --timeout SECONDS      how long to wait on a silent server (libmilter's)
+//   --timeout SECONDS      how long a connection may stay silent before it
+//                          is closed (libmilter's; 330, past Postfix's own
+//                          300-second waits)
+//   --max-connections N    connections open at once; past it a new one is
+//                          closed at once (connection_gate.h; default from
+//                          the descriptor limit)
 //   --stats-file PATH      counters in the Prometheus text format, written
 //                          atomically (milter_stats.h)
 //   --stats-interval SECONDS  how often the stats file is written (60); it
@@ -45,6 +52,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/screen_mode.h"
 #include "milter/client_networks.h"
 
 namespace ngscreen::milter {
@@ -59,7 +67,9 @@ struct milter_options {
     std::optional<std::string> list_path;
     action on_ng_word = action::reject;
     action on_no_japanese = action::tag;
-    action on_too_large = action::accept;
+    // A message past --max-size is kept unscreened but marked, so a rule
+    // downstream can tell it from mail that was screened and passed.
+    action on_too_large = action::tag;
     action on_too_deep = action::reject;
     std::string ng_word_reply = "Message refused: it contains a word that is not accepted here";
     std::string no_japanese_reply = "Message refused: it holds no Japanese text";
@@ -68,14 +78,17 @@ struct milter_options {
     std::string tag_header = "X-NGScreen";
     std::vector<client_network> skip_networks;
     bool screen_authenticated = false;
-    // Full-MIME mode unless --design-mode: mail as it arrives today is in
-    // UTF-8 as often as in ISO-2022-JP, and design mode would refuse all of
-    // it as having no Japanese text whatever it says.
-    bool full_mime = true;
+    // Full-MIME mode unless --mode iso-2022-jp: mail as it arrives today is
+    // in UTF-8 as often as in ISO-2022-JP, and the ISO-2022-JP mode would
+    // refuse all of it as having no Japanese text whatever it says.
+    screen_mode mode = screen_mode::full_mime;
     std::optional<std::string> socket_group;
     std::optional<mode_t> socket_mode;
     std::size_t max_size = 10240000;  // the mail server's own default limit
-    int timeout_seconds = 7210;
+    // Past Postfix's own waits (smtpd_timeout and milter_content_timeout,
+    // 300 s each), so a connection the server still uses is never cut.
+    int timeout_seconds = 330;
+    std::optional<std::size_t> max_connections;
     std::optional<std::string> stats_file;
     int stats_interval = 60;
     bool syslog = false;

@@ -21,7 +21,7 @@ enum class jis_state { ascii, katakana, jis0208, jis0212 };
 
 bool is_jis_byte(byte b) { return b >= 0x21 && b <= 0x7E; }
 
-// The designation at `p` (n bytes from there, p[0] being ESC): its length
+// A designation at `p` (n bytes from there, p[0] being ESC): its length
 // and state, or 0 when the bytes start none of
 //   ESC ( B, ESC ( J, ESC ( H  ascii     ESC ( I  katakana
 //   ESC $ @, ESC $ B, ESC $ ( Q, ESC $ ( B  jis0208     ESC $ ( D  jis0212
@@ -219,7 +219,7 @@ NGSCREEN_TARGET_AVX2 std::size_t convert_iso2022jp_to_cp932_avx2(byte_view in, b
 
 std::size_t convert_iso2022jp_to_cp932(byte_view in, byte* out, bool& japanese_seen) {
 #if NGSCREEN_HAVE_AVX2
-    if (simd::machine_has_avx2()) return convert_iso2022jp_to_cp932_avx2(in, out, japanese_seen);
+    if (simd::use_avx2()) return convert_iso2022jp_to_cp932_avx2(in, out, japanese_seen);
 #endif
     return convert_iso2022jp_to_cp932_plain(in, out, japanese_seen);
 }
