@@ -65,7 +65,7 @@ void append_word_probe(std::string& out, const std::string& utf8, const screen_r
     if (mode == screen_mode::full_mime) word.resize(canonicalize_cp932(word));
     std::size_t line = 0;
     for (std::size_t i = 0; i < list.words.size() && !line; ++i)
-        if (std::equal(list.words[i].begin(), list.words[i].end(), word.begin(), word.end())) line = i + 1;
+        if (std::equal(list.words[i].begin(), list.words[i].end(), word.begin(), word.end())) line = list.origins[i].line;
     const std::string indent(13, ' ');
     out += "  --word:    \"" + list::show_utf8(bytes_of(utf8)) + "\" (" + list::hex_bytes(as_written) + "), ";
     if (word != as_written)

@@ -92,7 +92,7 @@ void append_alignment(std::string& out, byte_view text, const std::vector<bool>&
     // Words before this one in the list do not occur at all.
     for (std::size_t w = o.word + 1; w < list.words.size(); ++w) {
         if (const std::optional<std::size_t> at = find_aligned(text, starts, list.words[w])) {
-            field(out, "", "line " + std::to_string(w + 1) + " " + quoted_word(list, w, display) +
+            field(out, "", "line " + std::to_string(word_line(list, w)) + " " + quoted_word(list, w, display) +
                                " stands on character boundaries at byte " + std::to_string(*at) +
                                ": without this match the message would still be rejected");
             return;
@@ -183,7 +183,7 @@ void append_report(std::string& out, const std::string& name, const screen_resul
     if (o.reason == reason_kind::ng_word) {
         const byte_view word = list.words[o.word];
         const std::vector<bool> starts = character_starts(text);
-        field(out, "reason", "NG word on line " + std::to_string(o.word + 1) + " of the list");
+        field(out, "reason", "NG word on line " + std::to_string(word_line(list, o.word)) + " of the list");
         field(out, "word", quoted_word(list, o.word, display) + " (" + hex_bytes(word) + ")");
         field(out, "found at", "byte " + std::to_string(o.offset) + " of the " + std::to_string(text.size()) +
                                    "-byte screening text");
@@ -214,8 +214,8 @@ void append_report(std::string& out, const std::string& name, const screen_resul
     }
     append_parts(out, notes, result.tree_left_out);
     field(out, "text", std::to_string(result.walk_count) + " bytes of screening text searched");
-    field(out, "list", list_path + " (" + std::to_string(list.words.size()) +
-                           (list.words.size() == 1 ? " word)" : " words)"));
+    field(out, "list", list_path + " (" + std::to_string(list.list_words) +
+                           (list.list_words == 1 ? " word)" : " words)"));
     field(out, "mode", std::string(mode_words(mode)));
 }
 
