@@ -17,7 +17,7 @@
 #include "transform/charsets/charset.h"
 #include "transform/charsets/charset_detect.h"
 #include "transform/charsets/html_meta_charset.h"
-#include "transform/html/html_text.h"
+#include "transform/html/html_reader.h"
 #include "transform/transfer/mime_transfer.h"
 
 namespace ngscreen {
@@ -440,18 +440,22 @@ std::size_t read_part(walk_context& ctx, part_record& pw, std::span<byte> part, 
         // The byte that ends a segment is written by the walk alone.
         text = text.first(drop_segment_bytes(text));
         if (ct.flowed && ct.subtype == "plain") text = text.first(join_flowed(text, ct.delsp));
-        std::vector<byte> joined;
         if (html) {
+            // The HTML reader writes its text in an area of its own
+            // (html_reader.h): the document's visible text, both readings.
             flags |= flag_is_html;
-            text = text.first(strip_html(text, text.data()));
-            text = text.first(decode_char_refs(text, text.data(), ctx.japanese_seen));
             stages |= stage_strip_tags | stage_char_refs;
-        } else {
-            // Each line a segment unless it is wrapped; an uncertain line
-            // end is read both ways, the joined reading as a second reading.
-            const bool two = ctx.second_readings && !ctx.in_second_reading;
-            text = text.first(mark_line_ends(text, two ? &joined : nullptr));
+            const std::vector<byte> shown = read_html_text(text, ctx.japanese_seen);
+            end_segment(ctx.out);
+            append(ctx.out, shown);
+            if (!shown.empty()) stages |= stage_body;
+            return pw.finish(flags, stages, true);
         }
+        // Each line a segment unless it is wrapped; an uncertain line end
+        // is read both ways, the joined reading as a second reading.
+        std::vector<byte> joined;
+        const bool two = ctx.second_readings && !ctx.in_second_reading;
+        text = text.first(mark_line_ends(text, two ? &joined : nullptr));
         end_segment(ctx.out);
         append(ctx.out, text);
         if (!joined.empty()) {

@@ -7,8 +7,9 @@
 //   parent's body. For the whole message, prepare_mime_message runs first.
 // Out: appended to `ctx.out`; returns the number of bytes appended by this
 //   part and all its sub-parts: their first readings, never more than the
-//   part holds, then the second readings (below, `ctx.second_reading_bytes`
-//   of them), never more than the part holds either.
+//   part holds (an HTML part's two readings: four times its size, step
+//   6), then the second readings (below, `ctx.second_reading_bytes` of
+//   them), never more than the part holds either.
 // The walk of one part:
 //   1  the outermost message splits at its first "\n\n" (split_part of
 //      walker.h; one that begins with "\n" has no header fields); every part
@@ -45,12 +46,14 @@
 //      ESC $ @ or ESC ( I is read as ISO-2022-JP, otherwise as
 //      charset_detect.h reads it; charsets known but not converted are
 //      copied as they stand. format=flowed text/plain has its soft breaks
-//      joined (delsp=yes drops their space). HTML then loses its markup
-//      (html_text.h) and its character references are decoded (char_refs.h).
-//      Before that, any byte segment_boundary of the text itself goes
-//      (base/segment.h); text other than HTML has its line ends settled
-//      (text_segments.h: mark_line_ends), an uncertain one read both ways,
-//      the joined reading appended with the second readings (below).
+//      joined (delsp=yes drops their space). Before that, any byte
+//      segment_boundary of the text itself goes (base/segment.h). HTML is
+//      read as a reader sees it (html_reader.h: the tree, the cascade,
+//      segments, both readings where programs differ), into an area of its
+//      own, at most four times the part; other text has its line ends
+//      settled (text_segments.h: mark_line_ends), an uncertain one read
+//      both ways, the joined reading appended with the second readings
+//      (below).
 //      The text is appended.
 //   7  multipart: each delimiter line (mime_delimiter.h: at a line start,
 //      "--boundary", optionally "--", then only spaces or tabs) starts a

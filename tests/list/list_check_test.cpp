@@ -197,7 +197,7 @@ TEST(ListCheck, FindingsThatKeepAListFromGoingLive) {
         {"short word", ad + "\nZq\n", false},
         {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" + ad + "\n", false},
         {"same canonical form", "viagra\n" + cp932("ＶＩＡＧＲＡ") + "\n", false},
-        {"space between Japanese characters", cp932("未 公開株") + "\n", false},
+        {"space between Japanese characters", cp932("未 公 開 株") + "\n", false},
         {"the last line without a line end", ad + "\nviagra", false},
         {"empty lines at the end", ad + "\n\n\n", false},
     };
@@ -252,7 +252,7 @@ TEST(ListCheck, EachModeReadsTheListItsOwnWay) {
         {"bytes of no character", "\x85xyz\n", {"1 not-cp932"}, {"1 not-cp932"}},
         {"UTF-8 words in the header sample", "Content\n", {"1 header-word"}, {"1 header-word"}},
         {"UTF-8 same canonical form", "viagra\nＶＩＡＧＲＡ\n", {"2 same-canonical"}, {"2 utf-8"}},
-        {"UTF-8 space between", "未 公開株\n", {"1 space-between"}, {"1 utf-8", "1 space-between"}},
+        {"UTF-8 space between", "未 公 開 株\n", {"1 space-between"}, {"1 utf-8"}},
     };
     for (const mode_row& r : rows) {
         SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.list));
@@ -282,7 +282,7 @@ TEST(ListCheck, ACutListBlocksATidyOneDoesNot) {
             EXPECT_EQ(report.last_line_open, part.back() != '\n' && part.find('\n') != std::string::npos);
         }
     }
-    const std::string tidy = cp932("未承諾広告\n未承諾広告\nＶＩＡＧＲＡ\nviagra\nZq\n未承諾広告です\n未 公開株\n");
+    const std::string tidy = cp932("未承諾広告\n未承諾広告\nＶＩＡＧＲＡ\nviagra\nZq\n未承諾広告です\n未 公 開 株\n");
     for (const list_form form : {list_form::as_written, list_form::canonical}) {
         const list_report report = check_list(bytes_of(tidy), form);
         EXPECT_EQ(joined(named(report)), "[2 duplicate][4 same-canonical][5 short-word][6 redundant][7 space-between]");

@@ -66,7 +66,7 @@ TEST(ListTool, CheckNamesEveryMistakeWithLineAndWord) {
 // on any finding.
 TEST(ListTool, CheckFailsOnBlockingFindingsAndWithStrictOnTidyOnes) {
     temp_dir dir;
-    write_file(dir / "tidy.txt", "未承諾広告\n未承諾広告\nviagra\nＶＩＡＧＲＡ\nZq\n未 公開株\n");
+    write_file(dir / "tidy.txt", "未承諾広告\n未承諾広告\nviagra\nＶＩＡＧＲＡ\nZq\n未 公 開 株\n");
     write_file(dir / "cut.txt", cp932("未承諾広告\n出会い系\n特") + "\x93");
     write_file(dir / "clean.txt", "未承諾広告\n出会い系\n");
     struct row {
@@ -89,7 +89,7 @@ TEST(ListTool, CheckFailsOnBlockingFindingsAndWithStrictOnTidyOnes) {
     }
     const run_result tidy = run_list({"check", "tidy.txt"}, dir.path());
     for (const char* line : {"tidy.txt:2: duplicate: \"未承諾広告\"", "tidy.txt:4: same-canonical: \"ＶＩＡＧＲＡ\"",
-                             "tidy.txt:5: short-word: \"Zq\"", "tidy.txt:6: space-between: \"未 公開株\""})
+                             "tidy.txt:5: short-word: \"Zq\"", "tidy.txt:6: space-between: \"未 公 開 株\""})
         EXPECT_NE(tidy.out.find(line), std::string::npos) << line << "\n" << tidy.out;
 }
 
@@ -282,7 +282,7 @@ TEST(ListTool, ConvertRefusesAListThatWouldMatchEveryMessageOrNeverMatch) {
     }
     // Findings that leave the rest of the list working do not stop it.
     temp_dir dir;
-    write_file(dir / "words.txt", "未承諾広告\n未承諾広告\nZq\n\nviagra\nＶＩＡＧＲＡ\n未 公開株\n");
+    write_file(dir / "words.txt", "未承諾広告\n未承諾広告\nZq\n\nviagra\nＶＩＡＧＲＡ\n未 公 開 株\n");
     const run_result written = run_list({"convert", "words.txt", "NGWORD.txt"}, dir.path());
     EXPECT_EQ(written.status, 0) << written.err;
     // Every finding, told by the lines of the file the administrator edits.
