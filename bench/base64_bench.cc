@@ -1,4 +1,4 @@
-// base64_bench.cc — transform/base64.cpp in MB/s of encoded input.
+// base64_bench.cc — transform/transfer/base64.cpp in MB/s of encoded input.
 // Inputs: mail_lines (76 characters and LF, the usual), crlf_lines (the wide
 // path meets two bytes outside the table a line), one_long_line (no line
 // ends at all: the best case), noise_every_9 (a byte outside the table every
@@ -11,8 +11,8 @@
 
 #include "bench_inputs.h"
 #include "reference/base64.h"
-#include "transform/base64.h"
-#include "transform/base64_paths.h"
+#include "transform/transfer/base64.h"
+#include "transform/transfer/base64_paths.h"
 
 namespace ngscreen::bench {
 namespace {

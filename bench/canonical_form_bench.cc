@@ -16,7 +16,7 @@
 #include "bench_inputs.h"
 #include "screen/ng_words.h"
 #include "screen/screen.h"
-#include "transform/canonical_form.h"
+#include "transform/canonical/canonical_form.h"
 
 namespace ngscreen::bench {
 namespace {

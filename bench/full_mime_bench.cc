@@ -11,10 +11,10 @@
 
 #include "base/cpu_features.h"
 #include "bench_inputs.h"
-#include "transform/cp932_tables.h"
-#include "transform/iso2022jp_to_cp932_paths.h"
-#include "transform/mime_transfer_paths.h"
-#include "transform/utf8_to_cp932_paths.h"
+#include "transform/charsets/cp932_tables.h"
+#include "transform/charsets/iso2022jp_to_cp932_paths.h"
+#include "transform/transfer/mime_transfer_paths.h"
+#include "transform/charsets/utf8_to_cp932_paths.h"
 
 namespace ngscreen::bench {
 namespace {

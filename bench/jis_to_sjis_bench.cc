@@ -1,4 +1,4 @@
-// jis_to_sjis_bench.cc — transform/jis_to_sjis.cpp in MB/s of ISO-2022-JP
+// jis_to_sjis_bench.cc — transform/charsets/jis_to_sjis.cpp in MB/s of ISO-2022-JP
 // input. Inputs: mail_lines (runs of 25 to 38 characters between
 // designations, the usual), one_kanji_run (one designation, then pairs to
 // the end: the best case), switch_every_char (a designation around every
@@ -12,8 +12,8 @@
 
 #include "bench_inputs.h"
 #include "reference/jis_to_sjis.h"
-#include "transform/jis_to_sjis.h"
-#include "transform/jis_to_sjis_paths.h"
+#include "transform/charsets/jis_to_sjis.h"
+#include "transform/charsets/jis_to_sjis_paths.h"
 
 namespace ngscreen::bench {
 namespace {

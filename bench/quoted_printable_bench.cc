@@ -1,4 +1,4 @@
-// quoted_printable_bench.cc — transform/quoted_printable.cpp in MB/s of
+// quoted_printable_bench.cc — transform/transfer/quoted_printable.cpp in MB/s of
 // encoded input. Inputs: jis_html (ISO-2022-JP HTML: an "=1B" escape a
 // few dozen bytes apart, the usual Japanese case), sjis_8bit (Shift_JIS
 // text: nearly every byte an escape, the hard case), soft_breaks_only
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench_inputs.h"
-#include "transform/quoted_printable.h"
+#include "transform/transfer/quoted_printable.h"
 
 namespace ngscreen::bench {
 namespace {

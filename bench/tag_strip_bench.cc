@@ -1,4 +1,4 @@
-// tag_strip_bench.cc — transform/tag_strip.cpp in MB/s of HTML input.
+// tag_strip_bench.cc — transform/html/tag_strip.cpp in MB/s of HTML input.
 // Inputs: newsletter (a tag or two around every line of Shift_JIS text, the
 // usual), dense_tags ("<b>x</b>" over and over: two memchr calls a byte or
 // two apart), no_tags (one memchr over everything).
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench_inputs.h"
-#include "transform/tag_strip.h"
+#include "transform/html/tag_strip.h"
 
 namespace ngscreen::bench {
 namespace {

@@ -5,7 +5,7 @@
 // nothing.
 #include "base/cpu_features.h"
 #include "reference/base64.h"
-#include "transform/base64_paths.h"
+#include "transform/transfer/base64_paths.h"
 #include "transform_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,7 +1,7 @@
 // base64_fuzz.cc — the body base64 decoder against the plain one that ORs
 // every sextet into a zero-filled area, in place and into a separate area.
 #include "reference/base64.h"
-#include "transform/base64.h"
+#include "transform/transfer/base64.h"
 #include "transform_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,7 +3,7 @@
 // a two-byte code is, and a line feed ending any open sequence
 // (multi_byte_check.h).
 #include "multi_byte_check.h"
-#include "transform/big5_to_cp932.h"
+#include "transform/charsets/big5_to_cp932.h"
 
 using namespace ngscreen;
 

@@ -8,7 +8,7 @@
 
 #include "fuzz_check.h"
 #include "reference/canonical_form.h"
-#include "transform/canonical_form.h"
+#include "transform/canonical/canonical_form.h"
 
 using namespace ngscreen;
 

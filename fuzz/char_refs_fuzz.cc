@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "converter_check.h"
-#include "transform/char_refs.h"
+#include "transform/html/char_refs.h"
 
 using namespace ngscreen;
 

@@ -4,7 +4,7 @@
 // double-byte code was written.
 #include "converter_check.h"
 #include "reference/euc_jp_to_cp932.h"
-#include "transform/euc_jp_to_cp932.h"
+#include "transform/charsets/euc_jp_to_cp932.h"
 
 using namespace ngscreen;
 

@@ -3,7 +3,7 @@
 // a two-byte code is, and a line feed ending any open sequence
 // (multi_byte_check.h).
 #include "multi_byte_check.h"
-#include "transform/euc_kr_to_cp932.h"
+#include "transform/charsets/euc_kr_to_cp932.h"
 
 using namespace ngscreen;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "converter_check.h"
-#include "transform/html_text.h"
+#include "transform/html/html_text.h"
 
 using namespace ngscreen;
 

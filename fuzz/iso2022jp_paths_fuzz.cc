@@ -4,7 +4,7 @@
 // and zero bytes among them; that text also against the plain reference.
 #include "full_mime_paths_check.h"
 #include "reference/iso2022jp_to_cp932.h"
-#include "transform/iso2022jp_to_cp932_paths.h"
+#include "transform/charsets/iso2022jp_to_cp932_paths.h"
 
 using namespace ngscreen;
 

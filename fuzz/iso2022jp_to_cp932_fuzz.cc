@@ -5,7 +5,7 @@
 
 #include "converter_check.h"
 #include "reference/iso2022jp_to_cp932.h"
-#include "transform/iso2022jp_to_cp932.h"
+#include "transform/charsets/iso2022jp_to_cp932.h"
 
 using namespace ngscreen;
 

@@ -5,7 +5,7 @@
 // separate area. On a machine without AVX2 it checks nothing.
 #include "base/cpu_features.h"
 #include "reference/jis_to_sjis.h"
-#include "transform/jis_to_sjis_paths.h"
+#include "transform/charsets/jis_to_sjis_paths.h"
 #include "transform_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,7 +1,7 @@
 // jis_to_sjis_fuzz.cc — the ISO-2022-JP converter against the step-by-step
 // state machine, output bytes and the Japanese-text flag alike.
 #include "reference/jis_to_sjis.h"
-#include "transform/jis_to_sjis.h"
+#include "transform/charsets/jis_to_sjis.h"
 #include "transform_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,7 +5,7 @@
 // plain reference.
 #include "full_mime_paths_check.h"
 #include "reference/mime_transfer.h"
-#include "transform/mime_transfer_paths.h"
+#include "transform/transfer/mime_transfer_paths.h"
 
 using namespace ngscreen;
 

@@ -7,8 +7,8 @@
 
 #include "converter_check.h"
 #include "reference/mime_transfer.h"
-#include "transform/base64_alphabet.h"
-#include "transform/mime_transfer.h"
+#include "transform/transfer/base64_alphabet.h"
+#include "transform/transfer/mime_transfer.h"
 
 using namespace ngscreen;
 

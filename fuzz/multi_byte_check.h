@@ -9,7 +9,7 @@
 #pragma once
 
 #include "converter_check.h"
-#include "transform/cp932_tables.h"
+#include "transform/charsets/cp932_tables.h"
 
 namespace ngscreen::fuzz {
 

@@ -1,7 +1,7 @@
 // quoted_printable_fuzz.cc — the quoted-printable decoder against the plain
 // one that reads each escape with the C library's own base-16 reading.
 #include "reference/quoted_printable.h"
-#include "transform/quoted_printable.h"
+#include "transform/transfer/quoted_printable.h"
 #include "transform_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,7 +4,7 @@
 // never set.
 #include "converter_check.h"
 #include "reference/single_byte_to_cp932.h"
-#include "transform/single_byte_to_cp932.h"
+#include "transform/charsets/single_byte_to_cp932.h"
 
 using namespace ngscreen;
 

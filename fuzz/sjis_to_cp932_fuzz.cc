@@ -4,7 +4,7 @@
 // the one Windows uses, and bytes it passed stay passed).
 #include "converter_check.h"
 #include "reference/sjis_to_cp932.h"
-#include "transform/sjis_to_cp932.h"
+#include "transform/charsets/sjis_to_cp932.h"
 
 using namespace ngscreen;
 

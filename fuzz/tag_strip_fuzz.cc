@@ -1,6 +1,6 @@
 // tag_strip_fuzz.cc — the tag stripper against the one-flag loop.
 #include "reference/tag_strip.h"
-#include "transform/tag_strip.h"
+#include "transform/html/tag_strip.h"
 #include "transform_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

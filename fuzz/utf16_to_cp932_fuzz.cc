@@ -8,7 +8,7 @@
 
 #include "converter_check.h"
 #include "reference/utf16_to_cp932.h"
-#include "transform/utf16_to_cp932.h"
+#include "transform/charsets/utf16_to_cp932.h"
 
 using namespace ngscreen;
 

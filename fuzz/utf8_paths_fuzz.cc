@@ -4,7 +4,7 @@
 // sequences, as Japanese text is), with the odd byte left as it is.
 #include "full_mime_paths_check.h"
 #include "reference/utf8_to_cp932.h"
-#include "transform/utf8_to_cp932_paths.h"
+#include "transform/charsets/utf8_to_cp932_paths.h"
 
 using namespace ngscreen;
 

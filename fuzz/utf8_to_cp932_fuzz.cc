@@ -3,8 +3,8 @@
 // and converted back, give each character's Windows code again.
 #include "converter_check.h"
 #include "reference/utf8_to_cp932.h"
-#include "transform/cp932_tables.h"
-#include "transform/utf8_to_cp932.h"
+#include "transform/charsets/cp932_tables.h"
+#include "transform/charsets/utf8_to_cp932.h"
 
 using namespace ngscreen;
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "decode/body_pass_paths.h"
-#include "transform/base64.h"
-#include "transform/base64_alphabet.h"
+#include "transform/transfer/base64.h"
+#include "transform/transfer/base64_alphabet.h"
 
 namespace ngscreen {
 

@@ -2,9 +2,9 @@
 // and decode the word up to its suffix.
 #include "decode/header_words.h"
 
-#include "transform/base64.h"
-#include "transform/base64_alphabet.h"
-#include "transform/jis_to_sjis.h"
+#include "transform/transfer/base64.h"
+#include "transform/transfer/base64_alphabet.h"
+#include "transform/charsets/jis_to_sjis.h"
 
 namespace ngscreen {
 

@@ -3,8 +3,8 @@
 // each "=?", decoding the words found there in place too.
 #include "decode/mime_header.h"
 
-#include "transform/charset_detect.h"
-#include "transform/mime_transfer.h"
+#include "transform/charsets/charset_detect.h"
+#include "transform/transfer/mime_transfer.h"
 
 namespace ngscreen {
 

@@ -47,7 +47,7 @@
 #include <vector>
 
 #include "base/byte_span.h"
-#include "transform/charset.h"
+#include "transform/charsets/charset.h"
 
 namespace ngscreen {
 

@@ -10,13 +10,13 @@
 #include "decode/multipart.h"
 #include "decode/part_walk.h"
 #include "decode/rfc2231.h"
-#include "transform/bidi_controls.h"
-#include "transform/char_refs.h"
-#include "transform/charset.h"
-#include "transform/charset_detect.h"
-#include "transform/html_meta_charset.h"
-#include "transform/html_text.h"
-#include "transform/mime_transfer.h"
+#include "transform/html/bidi_controls.h"
+#include "transform/html/char_refs.h"
+#include "transform/charsets/charset.h"
+#include "transform/charsets/charset_detect.h"
+#include "transform/charsets/html_meta_charset.h"
+#include "transform/html/html_text.h"
+#include "transform/transfer/mime_transfer.h"
 
 namespace ngscreen {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "transform/charset.h"
+#include "transform/charsets/charset.h"
 
 namespace ngscreen {
 

@@ -9,10 +9,10 @@
 #include "decode/multipart.h"
 #include "decode/part_header.h"
 #include "decode/part_walk.h"
-#include "transform/base64.h"
-#include "transform/jis_to_sjis.h"
-#include "transform/quoted_printable.h"
-#include "transform/tag_strip.h"
+#include "transform/transfer/base64.h"
+#include "transform/charsets/jis_to_sjis.h"
+#include "transform/transfer/quoted_printable.h"
+#include "transform/html/tag_strip.h"
 
 namespace ngscreen {
 

@@ -5,7 +5,7 @@
 
 #include "screen/exit_status.h"
 #include "platform/large_pages.h"
-#include "transform/canonical_form.h"
+#include "transform/canonical/canonical_form.h"
 
 namespace ngscreen {
 

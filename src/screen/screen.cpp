@@ -3,8 +3,8 @@
 
 #include "decode/mime_walker.h"
 #include "platform/large_pages.h"
-#include "transform/canonical_form.h"
-#include "transform/line_ends.h"
+#include "transform/canonical/canonical_form.h"
+#include "transform/transfer/line_ends.h"
 
 namespace ngscreen {
 

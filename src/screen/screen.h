@@ -4,10 +4,10 @@
 // number of messages, from any number of threads.
 // In: the message's bytes (read up to the first zero byte); they are used as
 //   scratch by the walk and come back changed. Every carriage return directly
-//   before a line feed is removed first (transform/line_ends.h), so a message
+//   before a line feed is removed first (transform/transfer/line_ends.h), so a message
 //   stored with CRLF line ends gives the same screening text as with LF.
 // Out: the screening text (in full-MIME mode in its canonical form,
-//   transform/canonical_form.h), the verdict (verdict.h), whether Japanese
+//   transform/canonical/canonical_form.h), the verdict (verdict.h), whether Japanese
 //   text was converted, the screening text's length (what the walk appended,
 //   less what the canonical form removed), and on request the first matching
 //   word of the list with its offset, and the part tree.
@@ -31,7 +31,7 @@ struct screen_options {
     // structure; without it the design's walk, byte for byte.
     bool full_mime = false;
     // In full-MIME mode the screening text is put in its canonical form
-    // (transform/canonical_form.h) before the search, as the list's words
+    // (transform/canonical/canonical_form.h) before the search, as the list's words
     // were when it was loaded with list_form::canonical. Off only to
     // measure or show the text before it.
     bool canonical_form = true;

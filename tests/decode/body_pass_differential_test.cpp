@@ -17,7 +17,7 @@
 #include "decode/body_pass_paths.h"
 #include "reference/base64.h"
 #include "support/test_support.h"
-#include "transform/jis_to_sjis.h"
+#include "transform/charsets/jis_to_sjis.h"
 
 namespace ngscreen::testing {
 namespace {

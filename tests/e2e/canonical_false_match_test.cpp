@@ -11,7 +11,7 @@
 
 #include "screen/screen.h"
 #include "support/test_support.h"
-#include "transform/canonical_form.h"
+#include "transform/canonical/canonical_form.h"
 
 namespace ngscreen {
 namespace {

@@ -1,10 +1,10 @@
-// Tests src/screen/list_check.cpp: one row per mistake a list can hold, each
+// Tests src/inspect/list_check.cpp: one row per mistake a list can hold, each
 // run through the check, with every finding named by line and kind; clean
 // lists give none; the words are shown in UTF-8 and the CP932 bytes a word
 // in the wrong encoding should have had are given.
 #include <gtest/gtest.h>
 
-#include "screen/list_check.h"
+#include "inspect/list_check.h"
 #include "support/test_support.h"
 
 namespace ngscreen::list {

@@ -1,4 +1,4 @@
-// Tests tools/list/list_convert.cpp and src/screen/cp932_text.cpp: UTF-8 word lists to
+// Tests tools/list/list_convert.cpp and src/inspect/cp932_text.cpp: UTF-8 word lists to
 // CP932 lists (line ends, byte-order mark, empty lines, characters CP932
 // cannot hold, bad UTF-8), the corpus's labelled phrases converted and read
 // back, and words shown with their invisible bytes.
@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "screen/cp932_text.h"
+#include "inspect/cp932_text.h"
 #include "list/list_convert.h"
 #include "support/test_support.h"
 

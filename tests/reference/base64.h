@@ -1,4 +1,4 @@
-// base64.h — the plain reference of body base64 decoding (transform/base64.h).
+// base64.h — the plain reference of body base64 decoding (transform/transfer/base64.h).
 // reference_base64_value: a byte's sextet in the 65-character table ("=" is
 //   0), or -1 for every other byte (the zero byte included).
 // reference_pack_sextets: sextets OR-ed into a zero-filled area, four to

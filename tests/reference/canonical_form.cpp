@@ -2,7 +2,7 @@
 // list, spellings appended to a new text.
 #include "reference/canonical_form.h"
 
-#include "transform/canonical_tables.h"
+#include "transform/canonical/canonical_tables.h"
 
 namespace ngscreen::reference {
 
@@ -12,7 +12,7 @@ namespace data {
 using canonical_data::canon_entry;
 using canonical_data::lookalike;
 using canonical_data::unicode_fold;
-#include "transform/canonical_form_data.inc"
+#include "transform/canonical/canonical_form_data.inc"
 }  // namespace data
 
 using namespace canonical_data;  // the kinds

@@ -1,5 +1,5 @@
 // canonical_form.h (reference) — the plain reference of canonicalize_cp932
-// (src/transform/canonical_form.h): the text split into characters first,
+// (src/transform/canonical/canonical_form.h): the text split into characters first,
 // then each rule applied over that list with a fresh look at its
 // neighbours, into a new text. It reads the same generated spellings (its
 // own copy of the data) but none of the core's loops, so the core's fast

@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-#include "transform/canonical_tables.h"
+#include "transform/canonical/canonical_tables.h"
 
 namespace ngscreen::reference {
 
@@ -15,13 +15,13 @@ namespace ngscreen::reference {
 namespace {
 
 namespace cp932 {
-#include "transform/cp932_tables_data.inc"
-#include "transform/jisx0212_data.inc"
+#include "transform/charsets/cp932_tables_data.inc"
+#include "transform/charsets/jisx0212_data.inc"
 }  // namespace cp932
 
 namespace single {
 constexpr std::uint16_t k_tables[][128] = {
-#include "transform/single_byte_data.inc"
+#include "transform/charsets/single_byte_data.inc"
 };
 }  // namespace single
 
@@ -29,7 +29,7 @@ namespace canon {
 using canonical_data::canon_entry;
 using canonical_data::lookalike;
 using canonical_data::unicode_fold;
-#include "transform/canonical_form_data.inc"
+#include "transform/canonical/canonical_form_data.inc"
 }  // namespace canon
 
 }  // namespace

@@ -1,5 +1,5 @@
 // cp932_tables.h — the plain reference's own reading of the generated CP932
-// tables (transform/cp932_tables_data.inc, jisx0212_data.inc,
+// tables (transform/charsets/cp932_tables_data.inc, jisx0212_data.inc,
 // single_byte_data.inc and the folds of canonical_form_data.inc), for the
 // references of the full-MIME converters: each lookup indexes or searches
 // the data directly, apart from the core's inline lookups, so the converters'

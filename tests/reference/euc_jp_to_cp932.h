@@ -1,5 +1,5 @@
 // euc_jp_to_cp932.h — the plain reference of convert_euc_jp_to_cp932
-// (transform/euc_jp_to_cp932.h): the text up to its first zero byte; 0x8E
+// (transform/charsets/euc_jp_to_cp932.h): the text up to its first zero byte; 0x8E
 // and 0xA1-0xDF is one half-width katakana byte; 0x8F and two bytes
 // 0xA1-0xFE a JIS X 0212 position; two bytes 0xA1-0xFE a JIS X 0208
 // position; any other byte is copied.

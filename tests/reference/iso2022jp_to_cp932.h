@@ -1,5 +1,5 @@
 // iso2022jp_to_cp932.h — the plain reference of convert_iso2022jp_to_cp932
-// (transform/iso2022jp_to_cp932.h), written from its rules: the text up to
+// (transform/charsets/iso2022jp_to_cp932.h), written from its rules: the text up to
 // its first zero byte, one step at a time, every pair through the table
 // (no arithmetic), a designation matched as a whole string.
 // Cost: one pass; allocates freely. Tests only.

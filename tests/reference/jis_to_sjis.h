@@ -1,5 +1,5 @@
 // jis_to_sjis.h — the plain reference of ISO-2022-JP to Shift_JIS conversion
-// (transform/jis_to_sjis.h).
+// (transform/charsets/jis_to_sjis.h).
 // The input up to its first zero byte, from the ASCII state. A designation
 // counts only where a step begins: ESC ( B ascii (bytes copied), ESC ( J
 // roman (keeps bytes up to 0x7E and 0xA1-0xDF), ESC $ @ and ESC $ B

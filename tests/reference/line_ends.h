@@ -1,4 +1,4 @@
-// line_ends.h — the plain reference of transform/line_ends.h.
+// line_ends.h — the plain reference of transform/transfer/line_ends.h.
 // The message's text up to its first zero byte, with every carriage return
 // that stands right before a line feed in it taken out, one byte at a time.
 // Cost: one pass, a copy. Tests only.

@@ -1,5 +1,5 @@
 // mime_transfer.h — the plain reference of full-MIME mode's transfer
-// decodings (transform/mime_transfer.h), written from their rules, each on
+// decodings (transform/transfer/mime_transfer.h), written from their rules, each on
 // the text up to its first zero byte.
 // reference_decode_base64_mime: one character at a time; a table character
 //   adds its sextet to the open group, four sextets write three bytes; "="

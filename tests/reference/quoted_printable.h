@@ -1,5 +1,5 @@
 // quoted_printable.h — the plain reference of quoted-printable decoding
-// (transform/quoted_printable.h).
+// (transform/transfer/quoted_printable.h).
 // The input up to its first zero byte. "=" followed by a line feed is a soft
 // break and gives nothing; any other "=" takes the next two characters (fewer
 // at the end of the text, which then ends) and gives the byte the C

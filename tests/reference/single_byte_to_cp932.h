@@ -1,5 +1,5 @@
 // single_byte_to_cp932.h — the plain reference of
-// convert_single_byte_to_cp932 (transform/single_byte_to_cp932.h): the text
+// convert_single_byte_to_cp932 (transform/charsets/single_byte_to_cp932.h): the text
 // up to its first zero byte; bytes below 0x80 as they stand, a byte above
 // as its character's CP932 code when that code is one byte, else dropped.
 // Cost: one pass; allocates freely. Tests only.

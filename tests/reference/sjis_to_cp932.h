@@ -1,5 +1,5 @@
 // sjis_to_cp932.h — the plain reference of convert_sjis_to_cp932
-// (transform/sjis_to_cp932.h): the text up to its first zero byte; a lead
+// (transform/charsets/sjis_to_cp932.h): the text up to its first zero byte; a lead
 // byte and a trail byte go to Unicode and back (so a duplicate code becomes
 // the one Windows writes, and a pair with no character is dropped); every
 // other byte is copied.

@@ -1,4 +1,4 @@
-// tag_strip.h — the plain reference of tag stripping (transform/tag_strip.h).
+// tag_strip.h — the plain reference of tag stripping (transform/html/tag_strip.h).
 // The input up to its first zero byte, with one flag: outside a tag "<"
 // starts one and every other byte is copied; inside, ">" ends it and every
 // byte is dropped.

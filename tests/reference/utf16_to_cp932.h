@@ -1,5 +1,5 @@
 // utf16_to_cp932.h — the plain reference of convert_utf16_to_cp932
-// (transform/utf16_to_cp932.h): the whole input, zero bytes included; a
+// (transform/charsets/utf16_to_cp932.h): the whole input, zero bytes included; a
 // byte-order mark at the start picks the order (and is dropped), otherwise
 // `big_endian`; each code unit's character as its CP932 code, else as its
 // fold when that is at most two bytes; a surrogate pair as its character's

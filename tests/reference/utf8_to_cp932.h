@@ -1,5 +1,5 @@
 // utf8_to_cp932.h — the plain reference of convert_utf8_to_cp932
-// (transform/utf8_to_cp932.h), written from its rules: the text up to its
+// (transform/charsets/utf8_to_cp932.h), written from its rules: the text up to its
 // first zero byte is read into a list of items (a character, or a byte that
 // begins no well-formed sequence), then the items are written one by one,
 // with reversed text kept as a list of CP932 characters and turned round

@@ -1,9 +1,9 @@
-// Tests src/screen/cp932_display.cpp: every one- and two-byte sequence shown
+// Tests src/inspect/cp932_display.cpp: every one- and two-byte sequence shown
 // as the C library's CP932 converter (iconv) reads it, and the unit rules
 // (what a lead byte takes along, ranges, a Shift_JIS terminal). The
 // explain tool's own tables (tests/explain/sjis_display_test.cpp) check the
 // same units through its display.
-#include "screen/cp932_display.h"
+#include "inspect/cp932_display.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,8 +1,8 @@
-// Tests src/screen/word_containment.cpp: a table of the cases that decide
+// Tests src/inspect/word_containment.cpp: a table of the cases that decide
 // the answer (the word itself left out, a suffix, a word reached only
 // through failure links, ranks out of list order), and a differential run
 // against a plain pairwise search over many small random sets.
-#include "screen/word_containment.h"
+#include "inspect/word_containment.h"
 
 #include <gtest/gtest.h>
 

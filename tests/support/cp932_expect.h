@@ -1,6 +1,6 @@
 // cp932_expect.h — what a converter to CP932 writes for one Unicode
 // character, for the tests that check whole tables against their sources:
-// its CP932 code, else its fold (transform/unicode_fold.h). A two-byte
+// its CP932 code, else its fold (transform/charsets/unicode_fold.h). A two-byte
 // code's table can hold only a fold that is one CP932 character
 // (`whole_fold_only`); a four-byte code or a surrogate pair gives any fold.
 #pragma once
@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "transform/cp932_tables.h"
-#include "transform/unicode_fold.h"
+#include "transform/charsets/cp932_tables.h"
+#include "transform/charsets/unicode_fold.h"
 
 namespace ngscreen::testing {
 

@@ -1,9 +1,9 @@
-// Tests src/transform/base64.cpp: decoding tables (groups, pads, leftover
+// Tests src/transform/transfer/base64.cpp: decoding tables (groups, pads, leftover
 // bits, skipped bytes), in-place decoding, and every split of the input.
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
-#include "transform/base64.h"
+#include "transform/transfer/base64.h"
 
 namespace ngscreen {
 namespace {

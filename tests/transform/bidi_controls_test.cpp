@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
-#include "transform/bidi_controls.h"
-#include "transform/char_refs.h"
-#include "transform/html_text.h"
-#include "transform/utf8_to_cp932.h"
+#include "transform/html/bidi_controls.h"
+#include "transform/html/char_refs.h"
+#include "transform/html/html_text.h"
+#include "transform/charsets/utf8_to_cp932.h"
 
 namespace ngscreen {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "reference/canonical_form.h"
 #include "support/test_support.h"
-#include "transform/canonical_form.h"
-#include "transform/char_refs.h"
-#include "transform/utf8_to_cp932.h"
+#include "transform/canonical/canonical_form.h"
+#include "transform/html/char_refs.h"
+#include "transform/charsets/utf8_to_cp932.h"
 
 namespace ngscreen {
 namespace {

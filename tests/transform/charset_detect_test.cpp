@@ -1,11 +1,11 @@
-// Tests src/transform/charset_detect.cpp and html_meta_charset.cpp: rows of
+// Tests src/transform/charsets/charset_detect.cpp and html_meta_charset.cpp: rows of
 // texts in each encoding (from iconv), broken and mixed texts, and meta tag
 // forms.
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
-#include "transform/charset_detect.h"
-#include "transform/html_meta_charset.h"
+#include "transform/charsets/charset_detect.h"
+#include "transform/charsets/html_meta_charset.h"
 
 namespace ngscreen {
 namespace {

@@ -1,4 +1,4 @@
-// Tests src/transform/charset.cpp's table against the WHATWG Encoding
+// Tests src/transform/charsets/charset.cpp's table against the WHATWG Encoding
 // Standard's encodings.json (one row a label, read from the file), and the
 // converters it added: UTF-16 against the C library's iconv, the
 // single-byte encodings against their index and CP932.
@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "support/test_support.h"
-#include "transform/charset.h"
-#include "transform/cp932_tables.h"
-#include "transform/single_byte_to_cp932.h"
-#include "transform/utf16_to_cp932.h"
+#include "transform/charsets/charset.h"
+#include "transform/charsets/cp932_tables.h"
+#include "transform/charsets/single_byte_to_cp932.h"
+#include "transform/charsets/utf16_to_cp932.h"
 
 namespace ngscreen {
 namespace {

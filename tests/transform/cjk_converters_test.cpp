@@ -11,11 +11,11 @@
 
 #include "support/cp932_expect.h"
 #include "support/test_support.h"
-#include "transform/big5_to_cp932.h"
-#include "transform/charset.h"
-#include "transform/cp932_tables.h"
-#include "transform/euc_kr_to_cp932.h"
-#include "transform/gb18030_to_cp932.h"
+#include "transform/charsets/big5_to_cp932.h"
+#include "transform/charsets/charset.h"
+#include "transform/charsets/cp932_tables.h"
+#include "transform/charsets/euc_kr_to_cp932.h"
+#include "transform/charsets/gb18030_to_cp932.h"
 
 namespace ngscreen {
 namespace {

@@ -11,11 +11,11 @@
 #include <functional>
 
 #include "support/test_support.h"
-#include "transform/charset.h"
-#include "transform/euc_jp_to_cp932.h"
-#include "transform/iso2022jp_to_cp932.h"
-#include "transform/sjis_to_cp932.h"
-#include "transform/utf8_to_cp932.h"
+#include "transform/charsets/charset.h"
+#include "transform/charsets/euc_jp_to_cp932.h"
+#include "transform/charsets/iso2022jp_to_cp932.h"
+#include "transform/charsets/sjis_to_cp932.h"
+#include "transform/charsets/utf8_to_cp932.h"
 
 namespace ngscreen {
 namespace {

@@ -1,4 +1,4 @@
-// Tests src/transform/cp932_tables.cpp: every BMP character against the C
+// Tests src/transform/charsets/cp932_tables.cpp: every BMP character against the C
 // library's iconv CP932, every 16-bit code against Python's cp932 codec (run
 // here, apart from the generator), the round trip, and hand-picked rows for
 // the choices the tables make.
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "support/test_support.h"
-#include "transform/cp932_tables.h"
+#include "transform/charsets/cp932_tables.h"
 
 namespace ngscreen {
 namespace {

@@ -1,5 +1,5 @@
 // fast_paths_differential_test.cpp — the body transforms
-// (transform/jis_to_sjis.cpp, transform/base64.cpp, quoted_printable.cpp,
+// (transform/charsets/jis_to_sjis.cpp, transform/transfer/base64.cpp, quoted_printable.cpp,
 // tag_strip.cpp) against their plain references (reference/), and find_bytes
 // (base/byte_span.cpp) against std::search. Groups: every short input
 // over the bytes that matter, long random inputs that run the wide paths
@@ -17,14 +17,14 @@
 #include "reference/quoted_printable.h"
 #include "reference/tag_strip.h"
 #include "support/test_support.h"
-#include "transform/base64.h"
-#include "transform/base64_paths.h"
+#include "transform/transfer/base64.h"
+#include "transform/transfer/base64_paths.h"
 #include "base/cpu_features.h"
 #include "base/byte_span.h"
-#include "transform/jis_to_sjis.h"
-#include "transform/jis_to_sjis_paths.h"
-#include "transform/quoted_printable.h"
-#include "transform/tag_strip.h"
+#include "transform/charsets/jis_to_sjis.h"
+#include "transform/charsets/jis_to_sjis_paths.h"
+#include "transform/transfer/quoted_printable.h"
+#include "transform/html/tag_strip.h"
 
 namespace ngscreen::testing {
 namespace {

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
-#include "transform/char_refs.h"
-#include "transform/html_text.h"
-#include "transform/mime_transfer.h"
+#include "transform/html/char_refs.h"
+#include "transform/html/html_text.h"
+#include "transform/transfer/mime_transfer.h"
 
 namespace ngscreen {
 namespace {

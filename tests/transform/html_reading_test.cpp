@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
-#include "transform/html_text.h"
+#include "transform/html/html_text.h"
 
 namespace ngscreen {
 namespace {

@@ -30,10 +30,10 @@
 
 #include "support/json_reader.h"
 #include "support/test_support.h"
-#include "transform/char_refs.h"
-#include "transform/cp932_tables.h"
-#include "transform/html_text.h"
-#include "transform/unicode_fold.h"
+#include "transform/html/char_refs.h"
+#include "transform/charsets/cp932_tables.h"
+#include "transform/html/html_text.h"
+#include "transform/charsets/unicode_fold.h"
 
 namespace ngscreen {
 namespace {

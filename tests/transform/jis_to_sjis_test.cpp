@@ -1,4 +1,4 @@
-// Tests src/transform/jis_to_sjis.cpp: the pair arithmetic at its corners,
+// Tests src/transform/charsets/jis_to_sjis.cpp: the pair arithmetic at its corners,
 // the four designations and where they count, odd byte counts, the roman
 // state's dropping, japanese_seen, and every JIS X 0208 character against
 // the system's iconv.
@@ -7,7 +7,7 @@
 #include <iconv.h>
 
 #include "support/test_support.h"
-#include "transform/jis_to_sjis.h"
+#include "transform/charsets/jis_to_sjis.h"
 
 namespace ngscreen {
 namespace {

@@ -1,11 +1,11 @@
-// Tests src/transform/line_ends.cpp: which carriage returns go (only those
+// Tests src/transform/transfer/line_ends.cpp: which carriage returns go (only those
 // right before a line feed, judged on the original bytes), the zero byte
 // that ends the text, and every short text over the bytes that matter
 // against a plain byte-at-a-time loop.
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
-#include "transform/line_ends.h"
+#include "transform/transfer/line_ends.h"
 
 namespace ngscreen {
 namespace {

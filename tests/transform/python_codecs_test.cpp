@@ -24,9 +24,9 @@
 
 #include "support/cp932_expect.h"
 #include "support/test_support.h"
-#include "transform/charset.h"
-#include "transform/cp932_tables.h"
-#include "transform/single_byte_to_cp932.h"
+#include "transform/charsets/charset.h"
+#include "transform/charsets/cp932_tables.h"
+#include "transform/charsets/single_byte_to_cp932.h"
 
 namespace ngscreen {
 namespace {

@@ -1,11 +1,11 @@
-// Tests src/transform/quoted_printable.cpp: soft breaks, every escape form
+// Tests src/transform/transfer/quoted_printable.cpp: soft breaks, every escape form
 // the base-16 reading allows, the end of the text inside an escape, and
 // in-place decoding. Every table row runs through the plain reference too.
 #include <gtest/gtest.h>
 
 #include "reference/quoted_printable.h"
 #include "support/test_support.h"
-#include "transform/quoted_printable.h"
+#include "transform/transfer/quoted_printable.h"
 
 namespace ngscreen {
 namespace {

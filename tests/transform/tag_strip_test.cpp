@@ -1,11 +1,11 @@
-// Tests src/transform/tag_strip.cpp: tags, stray angle brackets, unclosed
+// Tests src/transform/html/tag_strip.cpp: tags, stray angle brackets, unclosed
 // tags, and the body split across lines. Every table row runs through the
 // plain reference too.
 #include <gtest/gtest.h>
 
 #include "reference/tag_strip.h"
 #include "support/test_support.h"
-#include "transform/tag_strip.h"
+#include "transform/html/tag_strip.h"
 
 namespace ngscreen {
 namespace {

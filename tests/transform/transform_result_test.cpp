@@ -1,6 +1,6 @@
 // transform_result_test.cpp — the {used, written, stop} results of
-// decode_base64_whole_groups (transform/base64.cpp, every path) and
-// decode_quoted_printable_result (transform/quoted_printable.cpp). Groups:
+// decode_base64_whole_groups (transform/transfer/base64.cpp, every path) and
+// decode_quoted_printable_result (transform/transfer/quoted_printable.cpp). Groups:
 // rows with the exact result, and the rule that ties a whole-groups result to
 // decode_base64: its bytes, then the rest from `used` on, give decode_base64's
 // bytes, on every short input.
@@ -11,10 +11,10 @@
 
 #include "base/cpu_features.h"
 #include "support/test_support.h"
-#include "transform/base64.h"
-#include "transform/base64_paths.h"
-#include "transform/quoted_printable.h"
-#include "transform/utf8_to_cp932.h"
+#include "transform/transfer/base64.h"
+#include "transform/transfer/base64_paths.h"
+#include "transform/transfer/quoted_printable.h"
+#include "transform/charsets/utf8_to_cp932.h"
 
 namespace ngscreen::testing {
 namespace {

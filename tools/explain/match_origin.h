@@ -1,6 +1,6 @@
 // match_origin.h — where a match of the screening text stands in the text
 // the walk wrote, for the report. In full-MIME mode the filter searches the
-// canonical form of that text (transform/canonical_form.h): its offsets are
+// canonical form of that text (transform/canonical/canonical_form.h): its offsets are
 // not the walk's, and its bytes are not the message's spelling ("ｶｼﾞﾉ" for a
 // message that wrote "カシ゛ノ"). The part trace's offsets and the spelling
 // the reader wants are the walk's.
@@ -13,7 +13,7 @@
 #pragma once
 
 #include "screen/screen.h"
-#include "transform/canonical_form.h"
+#include "transform/canonical/canonical_form.h"
 
 namespace ngscreen::explain {
 

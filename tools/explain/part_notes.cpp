@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "transform/charset.h"
+#include "transform/charsets/charset.h"
 
 namespace ngscreen::explain {
 

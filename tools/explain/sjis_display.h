@@ -1,6 +1,6 @@
 // sjis_display.h — screening text and NG words, which are Shift_JIS bytes,
 // shown readably in the terminal's encoding: the core's CP932 display
-// (screen/cp932_display.h, which says what each unit shows), for the
+// (inspect/cp932_display.h, which says what each unit shows), for the
 // encoding the terminal's locale names.
 // Not thread-safe to share: one object per thread (it holds only the
 // target). Cost: a table look-up per double-byte character.
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/byte_span.h"
-#include "screen/cp932_display.h"
+#include "inspect/cp932_display.h"
 
 namespace ngscreen::explain {
 

@@ -20,7 +20,7 @@
 namespace ngscreen::explain {
 
 std::string hex_bytes(byte_view bytes);
-using ngscreen::append_hex_mark;  // "<85>" (screen/cp932_display.h)
+using ngscreen::append_hex_mark;  // "<85>" (inspect/cp932_display.h)
 std::string word_hex(const ng_list& list, std::size_t word);
 std::string quoted_word(const ng_list& list, std::size_t word, sjis_display& display);
 

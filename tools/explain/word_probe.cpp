@@ -8,9 +8,9 @@
 #include "decode/header_words.h"
 #include "explain/char_boundaries.h"
 #include "explain/match_origin.h"
-#include "transform/base64.h"
-#include "transform/jis_to_sjis.h"
-#include "transform/quoted_printable.h"
+#include "transform/transfer/base64.h"
+#include "transform/charsets/jis_to_sjis.h"
+#include "transform/transfer/quoted_printable.h"
 
 namespace ngscreen::explain {
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes src/transform/canonical_form_data.inc: the tables of the canonical
-form full-MIME mode screens (src/transform/canonical_form.h) and of the
+"""Writes src/transform/canonical/canonical_form_data.inc: the tables of the canonical
+form full-MIME mode screens (src/transform/canonical/canonical_form.h) and of the
 Unicode folds the converters to CP932 apply to characters CP932 cannot hold
-(src/transform/unicode_fold.h).
+(src/transform/charsets/unicode_fold.h).
 
 The source is Python's `unicodedata` (NFKC and the character names) and the
 CP932 mapping of gen_cp932_tables.py. Run it from the repository's top folder

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes src/transform/char_refs_data.inc: every named character reference
-of HTML (2,231 names), for src/transform/char_refs.h.
+"""Writes src/transform/html/char_refs_data.inc: every named character reference
+of HTML (2,231 names), for src/transform/html/char_refs.h.
 
 The source is html5lib's tokenizer test `namedEntities.test`, which holds
 each name twice: with its ";" (always a reference) and without it (a

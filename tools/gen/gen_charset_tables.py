@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/transform/charset_labels.inc, src/transform/single_byte_data.inc
+"""Writes src/transform/charsets/charset_labels.inc, src/transform/charsets/single_byte_data.inc
 and the tables of the Chinese and Korean converters (gb18030_data.inc,
 big5_data.inc, euc_kr_data.inc).
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/transform/cp932_tables_data.inc: the CP932 <-> Unicode tables.
+"""Writes src/transform/charsets/cp932_tables_data.inc: the CP932 <-> Unicode tables.
 
 The source is Python's own `cp932` codec (the Windows code page 932 mapping:
 JIS X 0208 with the NEC row 13 characters, the NEC-selected IBM extensions in

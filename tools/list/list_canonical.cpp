@@ -8,9 +8,9 @@
 #include <unordered_map>
 
 #include "base/sjis_lead.h"
-#include "screen/cp932_text.h"
+#include "inspect/cp932_text.h"
 #include "screen/ng_words.h"
-#include "transform/canonical_form.h"
+#include "transform/canonical/canonical_form.h"
 
 namespace ngscreen::list {
 

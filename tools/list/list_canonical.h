@@ -1,5 +1,5 @@
 // list_canonical.h — the list as full-MIME mode reads it: every word in the
-// canonical form (transform/canonical_form.h), and what that form does to
+// canonical form (transform/canonical/canonical_form.h), and what that form does to
 // the list that its writer may not expect.
 // In: the list file's bytes; the words are the ones the filter reads
 //   (parse_ng_words). Out: each word's canonical form, and findings in line

@@ -1,7 +1,7 @@
 // list_convert.cpp — line by line: split, convert, append.
 #include "list/list_convert.h"
 
-#include "screen/cp932_text.h"
+#include "inspect/cp932_text.h"
 
 namespace ngscreen::list {
 

@@ -10,10 +10,10 @@
 
 #include "platform/read_failure.h"
 #include "list/atomic_write.h"
-#include "screen/cp932_text.h"
+#include "inspect/cp932_text.h"
 #include "list/help_text.h"
 #include "list/list_canonical.h"
-#include "screen/list_check.h"
+#include "inspect/list_check.h"
 #include "list/list_convert.h"
 #include "list/list_status.h"
 #include "list/list_which.h"

@@ -2,7 +2,7 @@
 // weighed by what asked for the list.
 #include "milter/list_gate.h"
 
-#include "screen/list_check.h"
+#include "inspect/list_check.h"
 #include "screen/ng_words.h"
 
 namespace ngscreen::milter {

@@ -3,7 +3,7 @@
 // spaces, a word every header holds) or miss words of its own (UTF-8 or
 // EUC-JP words, a byte-order mark, no word at all, an empty line or zero
 // byte ending it early) is kept from going live, by the same check
-// `ngscreen-list check` and `convert` run (screen/list_check.h); so is a
+// `ngscreen-list check` and `convert` run (inspect/list_check.h); so is a
 // list that has lost more than half of the words of the list in use, which
 // is what a file cut short or half written looks like.
 // In: the list's bytes, its path (for the log), the number of words of the

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "screen/cp932_display.h"
+#include "inspect/cp932_display.h"
 #include "milter/client_networks.h"
 #include "milter/fault_seam.h"
 #include "milter/log_line.h"

@@ -1,0 +1,317 @@
+// canonical_form.cpp — one pass over the characters: each one's canonical
+// spelling comes from the generated table (canonical_tables.h); the rules
+// that look at a neighbour (white space, marks, look-alikes) read the kind
+// of the last character written and of the next character read. Writing
+// never passes reading: no spelling is longer than its code.
+#include "transform/canonical/canonical_form.h"
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "base/sjis_lead.h"
+#include "transform/canonical/canonical_tables.h"
+
+namespace ngscreen {
+
+namespace {
+
+using namespace canonical_data;
+
+bool is_lead_byte(byte c) { return is_sjis_lead(c); }
+
+// The row of k_pair a lead byte starts, nullptr for a byte that leads
+// nothing: one load takes a lead byte to its row.
+constexpr auto k_row_of_lead = [] {
+    std::array<const canon_entry*, 256> rows{};
+    for (unsigned c = 0x81; c <= 0x9F; ++c) rows[c] = k_pair[c - 0x81];
+    for (unsigned c = 0xE0; c <= 0xFC; ++c) rows[c] = k_pair[c - 0xE0 + 31];
+    return rows;
+}();
+
+// The kinds whose rules look at a neighbour.
+constexpr std::uint8_t k_looks_around =
+    kind_space | kind_kana_lookalike | kind_latin_lookalike | kind_voiced_mark | kind_semi_voiced_mark;
+
+struct char_at {
+    std::size_t size;  // 1 or 2 bytes of the text
+    const canon_entry* entry;
+    std::uint16_t code;
+};
+
+// The character at `at` (< n): a lead byte with a trail byte after it is one
+// two-byte code; any other byte is a character of its own.
+char_at read_char(const byte* p, std::size_t n, std::size_t at) {
+    const byte c = p[at];
+    if (is_lead_byte(c) && at + 1 < n) {
+        const byte t = p[at + 1];
+        if (t >= 0x40 && t <= 0xFC && t != 0x7F) {
+            const std::size_t row = c <= 0x9F ? c - 0x81u : c - 0xE0u + 31u;
+            return {2, &k_pair[row][t - 0x40], static_cast<std::uint16_t>(c << 8 | t)};
+        }
+    }
+    return {1, &k_single[c], c};
+}
+
+// カ ケ ヵ ヶ (either width) after a number count things (二カ月, 八ヶ岳): a
+// look-alike before one is left as it is.
+bool is_counter(std::uint16_t code) {
+    return code == 0x834A || code == 0x8350 || code == 0x8395 || code == 0x8396 || code == 0xB6 || code == 0xB9;
+}
+
+// Half-width katakana that take a dakuten (ｳ, ｶ-ﾄ, ﾊ-ﾎ) and a handakuten (ﾊ-ﾎ).
+bool takes_voiced(byte c) { return c == 0xB3 || (c >= 0xB6 && c <= 0xC4) || (c >= 0xCA && c <= 0xCE); }
+bool takes_semi_voiced(byte c) { return c >= 0xCA && c <= 0xCE; }
+
+// Where each byte written came from, when asked (canonical_origins): the
+// bytes [from, to) of the text read. The filter's own pass records nothing.
+struct origin_recorder {
+    canonical_origin* map = nullptr;
+    void record(std::size_t w, std::size_t size, std::size_t from, std::size_t to) {
+        for (std::size_t k = w; k < w + size; ++k) {
+            map->from[k] = from;
+            map->to[k] = to;
+        }
+    }
+    // The character written last (at [at, w)) took in the text up to `to`.
+    void extend(std::size_t at, std::size_t w, std::size_t to) {
+        for (std::size_t k = at; k < w; ++k) map->to[k] = to;
+    }
+};
+
+template <bool Traced>
+struct writer {
+    byte* p;
+    origin_recorder origins;
+    std::size_t w = 0;
+    std::uint8_t prev = 0;       // kind of the last character written
+    std::size_t prev_at = npos;  // where it starts
+
+    // Writes the spelling of the character read at [from, to).
+    void put(const byte* bytes, std::size_t size, std::uint8_t kind, std::size_t from, std::size_t to) {
+        if constexpr (Traced) origins.record(w, size, from, to);
+        prev_at = w;
+        for (std::size_t k = 0; k < size; ++k) p[w++] = bytes[k];
+        prev = kind;
+    }
+};
+
+template <bool Traced>
+std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
+    byte* const p = text.data();
+    const std::size_t n = text.size();
+    writer<Traced> out{p, origin_recorder{map}};
+    std::size_t r = 0;
+    // A run of Cyrillic and Greek look-alikes already looked through: up to
+    // `latin_run_end` they stand for Latin letters when `latin_run_folds`.
+    std::size_t latin_run_end = 0;
+    bool latin_run_folds = false;
+    // The same for a run of katakana look-alikes (and white space).
+    std::size_t kana_run_end = 0;
+    bool kana_run_folds = false;
+    while (r < n) {
+        // The characters no rule looks around: ASCII other than white
+        // space and "-" behind Japanese text, and two-byte characters with
+        // no rule of their own (most kanji and kana). Each is its table
+        // spelling; a two-byte one is written two bytes at a time (the
+        // second may be overwritten next: both bytes of the character have
+        // been read, so the write stays behind the reading). One white
+        // space behind Japanese text is settled here too when the
+        // character after it is not white space: it goes when that one is
+        // Japanese, else it stays (a line end inside a paragraph leaves
+        // the loop no more). The state lives in locals, so the byte stores
+        // (which may alias anything) reload none of it.
+        {
+            std::size_t w = out.w, prev_at = out.prev_at;
+            std::uint8_t prev = out.prev;
+            // Every character here has a byte after its first one (the last
+            // byte of the text goes to the rules below), so no step tests
+            // for the end of the text before reading that byte.
+            while (r + 1 < n) {
+                const byte c = p[r];
+                if (c < 0x80) {
+                    const canon_entry e = k_single[c];
+                    if ((e.kind & (kind_space | kind_kana_lookalike)) && (prev & (kind_japanese | kind_katakana))) {
+                        if (!(e.kind & kind_space)) break;
+                        // The character after the space: its kind, unless
+                        // the run goes on or the character is cut or has no
+                        // entry (the rule itself sees to those).
+                        const byte d = p[r + 1];
+                        const canon_entry* f = &k_single[d];
+                        if (const canon_entry* row = k_row_of_lead[d]) {
+                            if (r + 2 >= n) break;
+                            const unsigned t = p[r + 2] - 0x40u;
+                            if (t > 0xFC - 0x40) break;
+                            f = &row[t];
+                        }
+                        if (f->size == 0 || (f->kind & kind_space)) break;
+                        if ((prev & kind_japanese) && (f->kind & kind_japanese)) {
+                            ++r;  // between Japanese characters: removed
+                            continue;
+                        }
+                        if constexpr (Traced) out.origins.record(w, 1, r, r + 1);
+                        prev_at = w;
+                        p[w++] = e.bytes[0];
+                        prev = kind_space;
+                        ++r;
+                        continue;
+                    }
+                    if constexpr (Traced) out.origins.record(w, 1, r, r + 1);
+                    prev_at = w;
+                    p[w++] = e.bytes[0];
+                    prev = e.kind;
+                    ++r;
+                    continue;
+                }
+                const canon_entry* row = k_row_of_lead[c];
+                if (row == nullptr) break;
+                const unsigned t = p[r + 1] - 0x40u;
+                if (t > 0xFC - 0x40) break;
+                const canon_entry e = row[t];
+                if (e.size == 0 || (e.kind & k_looks_around)) break;
+                if constexpr (Traced) out.origins.record(w, e.size, r, r + 2);
+                prev_at = w;
+                std::memcpy(p + w, e.bytes, 2);
+                w += e.size;
+                prev = e.kind;
+                r += 2;
+            }
+            out.w = w;
+            out.prev_at = prev_at;
+            out.prev = prev;
+            if (r >= n) break;
+        }
+        const char_at ch = read_char(p, n, r);
+        const canon_entry& e = *ch.entry;
+        if (e.size == 0) {  // a code with no character stays as it stands
+            out.put(p + r, ch.size, 0, r, r + ch.size);
+            r += ch.size;
+            continue;
+        }
+        const std::uint8_t kind = e.kind;
+
+        if (kind & kind_space) {
+            // The whole run of white space, and what follows it.
+            std::size_t j = r;
+            while (j < n) {
+                const char_at d = read_char(p, n, j);
+                if (!(d.entry->kind & kind_space)) break;
+                j += d.size;
+            }
+            const bool between_japanese =
+                (out.prev & kind_japanese) && j < n && (read_char(p, n, j).entry->kind & kind_japanese);
+            if (!between_japanese) {
+                // Each space's spelling is no longer than it: the run is
+                // rewritten over itself.
+                for (std::size_t k = r; k < j;) {
+                    const char_at d = read_char(p, n, k);
+                    out.put(d.entry->bytes, d.entry->size, kind_space, k, k + d.size);
+                    k += d.size;
+                }
+            }
+            r = j;
+            continue;
+        }
+
+        if (kind & (kind_voiced_mark | kind_semi_voiced_mark)) {
+            const bool voiced = kind & kind_voiced_mark;
+            r += ch.size;
+            if (out.prev_at != npos && out.w - out.prev_at == 2) {
+                const std::uint16_t before = static_cast<std::uint16_t>(p[out.prev_at] << 8 | p[out.prev_at + 1]);
+                if (before >= 0x829F && before <= 0x82F1) {
+                    if (const std::uint16_t marked = k_hiragana_marked[before - 0x829F][voiced ? 0 : 1]) {
+                        p[out.prev_at] = static_cast<byte>(marked >> 8);
+                        p[out.prev_at + 1] = static_cast<byte>(marked);
+                        if constexpr (Traced) out.origins.extend(out.prev_at, out.w, r);
+                        continue;
+                    }
+                }
+            }
+            if (out.prev_at != npos && out.w - out.prev_at == 1 &&
+                (voiced ? takes_voiced(p[out.prev_at]) : takes_semi_voiced(p[out.prev_at]))) {
+                const byte mark = voiced ? 0xDE : 0xDF;
+                out.put(&mark, 1, kind_japanese | kind_katakana, r - ch.size, r);
+                continue;
+            }
+            out.put(e.bytes, e.size, kind, r - ch.size, r);
+            continue;
+        }
+
+        if (kind & kind_kana_lookalike) {
+            const lookalike* l = find_lookalike(ch.code);
+            bool stands_for_kana = out.prev & kind_katakana;
+            if (!stands_for_kana && !l->behind_only) {
+                if (r >= kana_run_end) {
+                    // Look through the run of look-alikes and white space
+                    // this one starts, to the next character the reader
+                    // sees as something else: a katakana (not a counter)
+                    // makes the run katakana. White space there is removed
+                    // (the look-alikes are Japanese), and a second pass over
+                    // the result sees the same run, so it agrees.
+                    std::size_t j = r;
+                    while (j < n) {
+                        const char_at d = read_char(p, n, j);
+                        if (!(d.entry->kind & (kind_space | kind_kana_lookalike))) break;
+                        j += d.size;
+                    }
+                    kana_run_end = j;
+                    kana_run_folds = false;
+                    if (j < n) {
+                        const char_at next = read_char(p, n, j);
+                        kana_run_folds = (next.entry->kind & kind_katakana) && !is_counter(next.code);
+                    }
+                }
+                stands_for_kana = kana_run_folds;
+            }
+            r += ch.size;
+            if (stands_for_kana) out.put(l->bytes, l->size, kind_japanese | kind_katakana, r - ch.size, r);
+            else out.put(e.bytes, e.size, kind, r - ch.size, r);
+            continue;
+        }
+
+        if (kind & kind_latin_lookalike) {
+            if (!(out.prev & kind_letter) && r >= latin_run_end) {
+                // Look through the run of look-alikes this one starts: it is
+                // part of a Latin word if an ASCII letter ends it.
+                std::size_t j = r;
+                while (j < n) {
+                    const char_at d = read_char(p, n, j);
+                    if (!(d.entry->kind & kind_latin_lookalike)) break;
+                    j += d.size;
+                }
+                latin_run_end = j;
+                latin_run_folds = j < n && (read_char(p, n, j).entry->kind & kind_letter);
+            }
+            const bool stands_for_latin = (out.prev & kind_letter) || (r < latin_run_end && latin_run_folds);
+            r += ch.size;
+            if (stands_for_latin) {
+                const lookalike* l = find_lookalike(ch.code);
+                out.put(l->bytes, l->size, kind_letter, r - ch.size, r);
+            } else {
+                out.put(e.bytes, e.size, kind, r - ch.size, r);
+            }
+            continue;
+        }
+
+        out.put(e.bytes, e.size, kind, r, r + ch.size);
+        r += ch.size;
+    }
+    return out.w;
+}
+
+}  // namespace
+
+std::size_t canonicalize_cp932(std::span<byte> text) { return canonicalize<false>(text, nullptr); }
+
+canonical_origin canonical_origins(byte_view text) {
+    std::vector<byte> copy(text.begin(), text.end());
+    canonical_origin map;
+    map.from.resize(text.size());
+    map.to.resize(text.size());
+    const std::size_t n = canonicalize<true>(copy, &map);
+    map.from.resize(n);
+    map.to.resize(n);
+    return map;
+}
+
+}  // namespace ngscreen
