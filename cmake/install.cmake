@@ -107,6 +107,8 @@ install(CODE [[
     endif()
     file(INSTALL DESTINATION "${destination}" TYPE FILE FILE_PERMISSIONS ${permissions}
          FILES "${ngscreen_paths_staging}/${name}")
+    # file(INSTALL) lists the file in this function's copy of the manifest.
+    set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
   endfunction()
 ]])
 # ngscreen_install_with_paths_rule(SOURCE DESTINATION [PROGRAM] [NO_LIST])

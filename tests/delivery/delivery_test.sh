@@ -198,6 +198,11 @@ check_install() {
         fail "ngscreen(1)'s FILES does not name $dir/NGWORD.txt"
     cmp -s "$prefix/share/doc/ngscreen/examples/NGWORD.txt" "$source_dir/examples/NGWORD.txt" ||
         fail "the sample list is not installed among the examples"
+    # Written with their paths put in, they are still listed in the
+    # manifest, so removing what it lists removes them.
+    for f in "${installed_docs[@]}"; do
+        grep -qxF "$f" "$build_dir/install_manifest.txt" || fail "$f is not in install_manifest.txt"
+    done
 
     # The manual pages render without a warning on the device man uses for
     # a UTF-8 terminal (their Japanese examples are groff character escapes).
