@@ -74,7 +74,7 @@ void BM_full_mime_w2(benchmark::State& state, bool canonical) {
     const ng_list list = load_ng_list(std::vector<byte>(list_text.begin(), list_text.end()),
                                       canonical ? list_form::canonical : list_form::as_written);
     std::vector<byte> buf(message.size());
-    const screen_options options{.full_mime = true, .canonical_form = canonical};
+    const screen_options options{.mode = screen_mode::full_mime, .canonical_form = canonical};
     std::memcpy(buf.data(), message.data(), message.size());
     if (screen_message(buf, list, options).verdict != verdict_kind::accept)
         state.SkipWithError("W2 is not accepted");

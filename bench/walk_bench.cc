@@ -1,4 +1,4 @@
-// walk_bench.cc — the walk of nested multipart messages (decode/walker.cpp)
+// walk_bench.cc — the walk of nested multipart messages (decode/iso2022jp_walker.cpp)
 // in MB/s of message, against nesting depth: the text at the bottom of
 // `depth` levels of multipart/mixed, each level its own boundary, and a
 // text part beside it at every level. With every level searching its own
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench_inputs.h"
-#include "decode/walker.h"
+#include "decode/iso2022jp_walker.h"
 
 namespace ngscreen::bench {
 namespace {
@@ -50,7 +50,7 @@ void walk_rounds(benchmark::State& state, const std::string& message) {
         copy.assign(message.begin(), message.end());
         out.clear();
         walk_context ctx{.out = out};
-        benchmark::DoNotOptimize(walk_part(ctx, copy, true));
+        benchmark::DoNotOptimize(walk_iso2022jp_part(ctx, copy, true));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * message.size()));
 }

@@ -9,10 +9,10 @@
 #include "decode/delimiter_index.h"
 #include "decode/mime_delimiter.h"
 #include "decode/multipart.h"
-#include "decode/walker.h"
+#include "decode/iso2022jp_walker.h"
 #include "fuzz_check.h"
 #include "reference/multipart.h"
-#include "reference/walker.h"
+#include "reference/iso2022jp_walker.h"
 
 using namespace ngscreen;
 
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<byte> part(message.begin(), message.end());
     std::vector<byte> out;
     walk_context ctx{.out = out};
-    const std::size_t count = walk_part(ctx, part, true);
+    const std::size_t count = walk_iso2022jp_part(ctx, part, true);
     FUZZ_CHECK(count == out.size(), "walk result differs from the bytes appended");
     FUZZ_CHECK(out.size() <= cut_at_zero(bytes_of(message)).size(), "screening text longer than the message");
 

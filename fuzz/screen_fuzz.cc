@@ -17,7 +17,7 @@
 #include "fuzz_check.h"
 #include "reference/line_ends.h"
 #include "reference/ng_words.h"
-#include "reference/walker.h"
+#include "reference/iso2022jp_walker.h"
 #include "screen/ng_words.h"
 #include "screen/screen.h"
 
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::vector<byte> full = fuzz::as_vector(input.substr(0, message_text.size()));
-    const screen_result f = screen_message(full, list, {.find_first_in_list = true, .want_tree = true, .full_mime = true});
+    const screen_result f = screen_message(full, list, {.find_first_in_list = true, .want_tree = true, .mode = screen_mode::full_mime});
     FUZZ_CHECK(f.walk_count == f.text.size(), "full-MIME: walk result differs from the text's length");
     // Second readings of ambiguous parts come on top, from body copies that
     // together hold no more than the message.
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "full-MIME: the canonical form grew the text");
     FUZZ_CHECK(!f.match || f.verdict == verdict_kind::reject, "full-MIME: a word found but the message accepted");
     std::vector<byte> full_again = fuzz::as_vector(message_text);
-    const screen_result f2 = screen_message(full_again, list, {.full_mime = true});
+    const screen_result f2 = screen_message(full_again, list, {.mode = screen_mode::full_mime});
     FUZZ_CHECK(f2.text == f.text && f2.verdict == f.verdict, "full-MIME: a second run gives another answer");
     return 0;
 }

@@ -28,7 +28,7 @@ require ["vnd.dovecot.execute", "fileinto", "mailbox", "reject", "variables"];
 
 # "--full-mime" screens mail in every charset (UTF-8, Shift_JIS, EUC-JP,
 # ISO-2022-JP), as Japanese mail is sent today; "" screens ISO-2022-JP text
-# only, the filter's design mode, in which a UTF-8 message counts as having no
+# only, the filter's ISO-2022-JP mode, in which a UTF-8 message counts as having no
 # Japanese text and is rejected. See ngscreen(1).
 set "ngscreen_mode" "--full-mime";
 

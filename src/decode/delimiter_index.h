@@ -50,7 +50,7 @@
 
 namespace ngscreen {
 
-// Which delimiter lines an index finds: the design mode's, at any position
+// Which delimiter lines an index finds: the ISO-2022-JP mode's, at any position
 // (multipart.h), or full-MIME mode's, at a line start (mime_delimiter.h).
 enum class delimiter_rules { anywhere, line_start };
 
@@ -78,7 +78,7 @@ public:
     delimiter_hit next(byte_view body, std::size_t from, byte_view boundary, key k) const;
 
     // Whether next() can answer for `body`, which lies inside the region
-    // covered: always under the design's rules; under line-start rules when
+    // covered: always under the ISO-2022-JP mode's rules; under line-start rules when
     // the body begins at a line start of the region and ends at one (or at
     // the region's end).
     bool serves(byte_view body) const;

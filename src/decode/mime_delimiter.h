@@ -1,5 +1,5 @@
 // mime_delimiter.h — the delimiter lines of a multipart body as mail
-// programs read them (full-MIME mode; the design mode keeps multipart.h).
+// programs read them (full-MIME mode; the ISO-2022-JP mode keeps multipart.h).
 // A delimiter line begins at the start of a line with "--" and the boundary,
 // optionally followed by "--" (the close delimiter), then only spaces or
 // tabs up to the line feed or the body's end. "--boundary" anywhere else in

@@ -55,7 +55,7 @@ bool is_field_line(byte_view line) {
 
 // Where a part's header ends. The outermost message's header runs through
 // its first "\n\n" (or the whole message, when it holds none), as the
-// design mode reads it. Every part inside it is read as mail parsers read
+// ISO-2022-JP mode reads it. Every part inside it is read as mail parsers read
 // one: the header ends with an empty line or one of only spaces and tabs
 // (which belongs to it), or at the first line that is neither a field nor a
 // continuation (one beginning with a space or a tab): that line starts the
@@ -230,7 +230,7 @@ std::string written_field_name(byte_view header, std::string_view name) {
 // Steps 2 and 4 to 7 of one part, its header read: `header` and `body`
 // lie inside `part`. `render` is false for a second reading, whose header
 // the first reading has rendered already.
-std::size_t read_part(walk_context& ctx, part_walk& pw, std::span<byte> part, std::span<byte> header,
+std::size_t read_part(walk_context& ctx, part_record& pw, std::span<byte> part, std::span<byte> header,
                       std::span<byte> body, const content_type& ct, transfer_encoding te, bool top_level,
                       bool render, int depth, bool in_digest, bool clean, delimiter_lease::link link);
 
@@ -258,7 +258,7 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
     // explain tool's tree needs its walk; in a digest it is an enclosed
     // message, and past the depth bound it makes the message too deep.
     if (part.empty() && !top_level && !in_digest && !ctx.tree && depth <= max_walk_depth) return 0;
-    part_walk pw(ctx, depth, true);
+    part_record pw(ctx, depth, screen_mode::full_mime);
     if (pw.too_deep()) return pw.finish_too_deep(part);
 
     // 1 Split, 3 the fields.
@@ -310,7 +310,7 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
     if (second.any()) {
         walk_context other{.out = *ctx.second_readings};
         other.in_second_reading = true;
-        part_walk other_pw(other, depth, true);
+        part_record other_pw(other, depth, screen_mode::full_mime);
         const std::span<byte> copy(second_body);
         // The copy lies outside every indexed region: its levels search
         // their own delimiter lines.
@@ -324,7 +324,7 @@ std::size_t walk_part_in(walk_context& ctx, std::span<byte> part, bool top_level
     return appended;
 }
 
-std::size_t read_part(walk_context& ctx, part_walk& pw, std::span<byte> part, std::span<byte> header,
+std::size_t read_part(walk_context& ctx, part_record& pw, std::span<byte> part, std::span<byte> header,
                       std::span<byte> body, const content_type& ct, transfer_encoding te, bool top_level,
                       bool render, int depth, bool in_digest, bool clean, delimiter_lease::link link) {
     unsigned flags = 0, stages = 0;

@@ -1,6 +1,6 @@
 // mime_walker.h — the walk of full-MIME mode: one part of a message, and
 // through recursion every part inside it, turned into CP932 screening text
-// the way a mail program would show it. (The design mode is walker.h.)
+// the way a mail program would show it. (The ISO-2022-JP mode is walker.h.)
 // In: the part's bytes, read up to the span's end or its first zero byte.
 //   The bytes are scratch: the body stages decode in place inside them, never
 //   writing outside the part, and a sub-part is walked in place inside its
@@ -70,7 +70,7 @@
 //   tidying is one search for the first zero byte or "\r".
 #pragma once
 
-#include "decode/walker.h"
+#include "decode/iso2022jp_walker.h"
 
 namespace ngscreen {
 

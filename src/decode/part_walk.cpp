@@ -3,8 +3,8 @@
 
 namespace ngscreen {
 
-part_walk::part_walk(walk_context& ctx, int depth, bool full_mime)
-    : ctx_(ctx), depth_(depth), full_mime_(full_mime), out_start_(ctx.out.size()) {
+part_record::part_record(walk_context& ctx, int depth, screen_mode mode)
+    : ctx_(ctx), depth_(depth), mode_(mode), out_start_(ctx.out.size()) {
     if (!ctx_.tree) return;
     if (ctx_.tree->size() >= ctx_.tree_limit) {
         ++ctx_.tree_left_out;
@@ -14,18 +14,18 @@ part_walk::part_walk(walk_context& ctx, int depth, bool full_mime)
     part_trace& t = ctx_.tree->emplace_back();
     t.depth = depth;
     t.text_start = out_start_;
-    t.full_mime = full_mime;
+    t.mode = mode;
 }
 
-std::size_t part_walk::finish_too_deep(byte_view part) {
-    // Full-MIME mode rejects a message too deep to screen; the design mode
+std::size_t part_record::finish_too_deep(byte_view part) {
+    // Full-MIME mode rejects a message too deep to screen; the ISO-2022-JP mode
     // screens what it has.
-    if (full_mime_) ctx_.too_deep = true;
+    if (mode_ == screen_mode::full_mime) ctx_.too_deep = true;
     ctx_.out.insert(ctx_.out.end(), part.begin(), part.end());
     return finish(0, stage_depth_limit | stage_body, false);
 }
 
-void part_walk::read(const part_reading& reading) {
+void part_record::read(const part_reading& reading) {
     part_trace* t = trace();
     if (!t) return;
     t->header.assign(reading.header.begin(), reading.header.end());
@@ -35,15 +35,15 @@ void part_walk::read(const part_reading& reading) {
     t->transfer_encoding = reading.transfer_encoding;
 }
 
-void part_walk::header_appended() {
+void part_record::header_appended() {
     if (part_trace* t = trace()) t->header_appended = ctx_.out.size() - out_start_;
 }
 
-void part_walk::skipped(byte_view body) {
+void part_record::skipped(byte_view body) {
     if (part_trace* t = trace()) t->skipped_body.assign(body.begin(), body.end());
 }
 
-void part_walk::charset_used(std::string used, std::string reason, std::string converted_from) {
+void part_record::charset_used(std::string used, std::string reason, std::string converted_from) {
     part_trace* t = trace();
     if (!t) return;
     t->charset_used = std::move(used);
@@ -51,21 +51,21 @@ void part_walk::charset_used(std::string used, std::string reason, std::string c
     t->converted_from = std::move(converted_from);
 }
 
-void part_walk::read_twice(std::string differs, bool left_out) {
+void part_record::read_twice(std::string differs, bool left_out) {
     part_trace* t = trace();
     if (!t) return;
     t->read_twice = std::move(differs);
     t->second_reading_left_out = left_out;
 }
 
-void part_walk::second_text(std::size_t start, std::size_t count) {
+void part_record::second_text(std::size_t start, std::size_t count) {
     part_trace* t = trace();
     if (!t) return;
     t->second_text_start = start;
     t->second_appended = count;
 }
 
-std::size_t part_walk::finish(unsigned flags, unsigned stages, bool recognised) {
+std::size_t part_record::finish(unsigned flags, unsigned stages, bool recognised) {
     const std::size_t count = ctx_.out.size() - out_start_;
     if (part_trace* t = trace()) {
         t->flags = flags;

@@ -59,10 +59,11 @@ ng_verdict match_ng_words(byte_view screening_text, const ng_list& list, bool ja
     ng_verdict v{japanese_seen ? verdict_kind::accept : verdict_kind::reject, std::nullopt};
     if (find_first_in_list) {
         v.match = list.matcher.first_in_list_order(screening_text);
-        if (v.match) v.verdict = verdict_kind::reject;
-    } else if (list.matcher.any_in(screening_text)) {
-        v.verdict = verdict_kind::reject;
+        v.found = v.match.has_value();
+    } else {
+        v.found = list.matcher.any_in(screening_text);
     }
+    if (v.found) v.verdict = verdict_kind::reject;
     return v;
 }
 

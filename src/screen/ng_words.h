@@ -18,9 +18,10 @@
 #include <optional>
 #include <vector>
 
+#include "base/byte_span.h"
+#include "base/screen_mode.h"
 #include "screen/verdict.h"
 #include "screen/word_matcher.h"
-#include "base/byte_span.h"
 
 namespace ngscreen {
 
@@ -42,18 +43,24 @@ struct ng_list {
 // The words of a list text, in file order.
 std::vector<byte_view> parse_ng_words(byte_view list_text);
 
-// How the words are held: as the file writes them (the design mode), or
+// How the words are held: as the file writes them (the ISO-2022-JP mode), or
 // each in the canonical form full-MIME mode screens (canonical_form.h), so
 // that "ＶＩＡＧＲＡ", "Viagra" and "viagra" in the list are one word, and
 // "カジノ" matches "ｶｼﾞﾉ" in a message. The canonical form of a word is
 // never longer than the word: it is written over the word in `text`.
 enum class list_form { as_written, canonical };
+// The form each mode searches: as written in the ISO-2022-JP mode, the
+// canonical form in full-MIME mode.
+constexpr list_form list_form_for(screen_mode m) {
+    return m == screen_mode::full_mime ? list_form::canonical : list_form::as_written;
+}
 
 ng_list load_ng_list(std::vector<byte> list_text, list_form form = list_form::as_written);
 
 struct ng_verdict {
     verdict_kind verdict;
     std::optional<word_match> match;  // the first word in list order, when asked
+    bool found = false;               // a word of the list occurs
 };
 
 // `find_first_in_list`: also tell which word of the list (the first one that

@@ -78,8 +78,9 @@ run_outcome run_screening(int argc, const char* const* argv) {
     // "--full-mime" is an option only as the first of two arguments: a single
     // argument is always the message path (or --help, --version), whatever
     // it is spelled, "--full-mime" included.
-    const bool full_mime = argc == 3 && argv[1] != nullptr && std::string_view(argv[1]) == "--full-mime";
-    if (argc != 2 + (full_mime ? 1 : 0) || argv[argc - 1] == nullptr) {
+    const bool full_mime_option = argc == 3 && argv[1] != nullptr && std::string_view(argv[1]) == "--full-mime";
+    const screen_mode mode = full_mime_option ? screen_mode::full_mime : screen_mode::iso_2022_jp;
+    if (argc != 2 + (full_mime_option ? 1 : 0) || argv[argc - 1] == nullptr) {
         run_outcome r;
         r.status = exit_cannot_screen;
         r.complaint = std::string(program_name) + ": expected one argument, the message file's path, got " +
@@ -87,7 +88,7 @@ run_outcome run_screening(int argc, const char* const* argv) {
         return r;
     }
     const std::string_view argument = argv[argc - 1];
-    if (!full_mime && (argument == "--help" || argument == "--version")) {
+    if (!full_mime_option && (argument == "--help" || argument == "--version")) {
         run_outcome r;
         r.status = exit_not_screened;
         r.output = argument == "--help" ? std::string(usage_text)
@@ -107,12 +108,12 @@ run_outcome run_screening(int argc, const char* const* argv) {
         return cannot_screen("the word list", target, why, list_path);
     }
     const ng_list list =
-        load_ng_list(std::move(*list_text), full_mime ? list_form::canonical : list_form::as_written);
+        load_ng_list(std::move(*list_text), list_form_for(mode));
     // The message is scratch for the walk: its area is never cleared first.
     std::optional<file_bytes> message = load_file_bytes(argv[argc - 1], &why);
     if (!message) return cannot_screen("the message", argument, why);
     run_outcome r;
-    r.status = exit_status_of(screen_message(message->bytes(), list, screen_options{.full_mime = full_mime}).verdict);
+    r.status = exit_status_of(screen_message(message->bytes(), list, screen_options{.mode = mode}).verdict);
     return r;
 }
 

@@ -14,7 +14,8 @@ screen_result screen_message(std::span<byte> message, const ng_list& list, const
     // with LF line ends: the walk splits header and body, parts and soft
     // line breaks at line feeds alone. Full-MIME mode makes the whole loaded
     // area ready in its own pass, zero bytes included (mime_walker.h).
-    if (options.full_mime) message = message.first(prepare_mime_message(message));
+    const bool full_mime = options.mode == screen_mode::full_mime;
+    if (full_mime) message = message.first(prepare_mime_message(message));
     // Found in the same pass as the first "\r", the first zero byte ends
     // the text here, so that the walk need not look for it again.
     else message = message.first(cut_text_and_drop_cr(message));
@@ -25,9 +26,10 @@ screen_result screen_message(std::span<byte> message, const ng_list& list, const
     walk_context ctx{.out = result.text,
                      .tree = options.want_tree ? &result.tree : nullptr,
                      .tree_limit = options.tree_limit};
-    result.walk_count = options.full_mime ? walk_mime_part(ctx, message, true, 0) : walk_text(ctx, message, true, 0);
+    result.walk_count =
+        full_mime ? walk_mime_part(ctx, message, true, 0) : walk_iso2022jp_cut_part(ctx, message, true, 0);
     result.second_reading_bytes = ctx.second_reading_bytes;
-    if (options.full_mime && options.canonical_form) {
+    if (full_mime && options.canonical_form) {
         if (options.keep_text_before_canonical) result.text_before_canonical = result.text;
         result.text.resize(canonicalize_cp932(result.text));
         result.walk_count = result.text.size();
@@ -38,6 +40,11 @@ screen_result screen_message(std::span<byte> message, const ng_list& list, const
     result.tree_left_out = ctx.tree_left_out;
     result.verdict = ctx.too_deep ? verdict_kind::reject : v.verdict;
     result.match = v.match;
+    // A word found is the reason even in a structure too deep to screen.
+    if (v.found) result.reason = screen_reason::ng_word;
+    else if (ctx.too_deep) result.reason = screen_reason::too_deep;
+    else if (v.verdict == verdict_kind::reject) result.reason = screen_reason::no_japanese;
+    else result.reason = screen_reason::japanese;
     return result;
 }
 

@@ -16,7 +16,8 @@
 #include <optional>
 #include <vector>
 
-#include "decode/walker.h"
+#include "base/screen_mode.h"
+#include "decode/iso2022jp_walker.h"
 #include "screen/ng_words.h"
 
 namespace ngscreen {
@@ -27,9 +28,9 @@ struct screen_options {
     // The part tree keeps the first tree_limit parts; the rest are only
     // counted (screen_result::tree_left_out).
     std::size_t tree_limit = 10000;
-    // Full-MIME mode (mime_walker.h): every charset to CP932, every MIME
-    // structure; without it the design's walk, byte for byte.
-    bool full_mime = false;
+    // How the message is read (base/screen_mode.h): the ISO-2022-JP mode's
+    // walk, byte for byte, or full-MIME mode's (mime_walker.h).
+    screen_mode mode = screen_mode::iso_2022_jp;
     // In full-MIME mode the screening text is put in its canonical form
     // (transform/canonical/canonical_form.h) before the search, as the list's words
     // were when it was loaded with list_form::canonical. Off only to
@@ -40,10 +41,33 @@ struct screen_options {
     bool keep_text_before_canonical = false;
 };
 
+// Why the verdict is what it is, in the order the rules apply: a list word
+// found; else (full-MIME mode) a structure too deep to screen; else whether
+// Japanese text was converted. Every program prints this, none derives it.
+enum class screen_reason : unsigned char {
+    ng_word,      // reject: a list word occurs in the screening text
+    too_deep,     // reject: nested deeper than the walk reads (full-MIME mode)
+    no_japanese,  // reject: no Japanese text was converted
+    japanese,     // accept: Japanese text and no list word
+};
+
+// The reason as logs and JSON write it: "ng-word", "too-deep",
+// "no-japanese", "japanese".
+constexpr const char* reason_name(screen_reason r) {
+    switch (r) {
+        case screen_reason::ng_word: return "ng-word";
+        case screen_reason::too_deep: return "too-deep";
+        case screen_reason::no_japanese: return "no-japanese";
+        case screen_reason::japanese: return "japanese";
+    }
+    return "no-japanese";
+}
+
 struct screen_result {
     std::vector<byte> text;
     std::vector<byte> text_before_canonical;  // only when asked for
     verdict_kind verdict = verdict_kind::reject;
+    screen_reason reason = screen_reason::no_japanese;
     bool japanese_seen = false;
     // Full-MIME mode: the structure went deeper than the walk reads, and the
     // message is rejected as too deep to screen (verdict reject, whatever

@@ -51,7 +51,7 @@ TEST(Base64WalkDifferential, NeedlesAndZeroBytesAroundBlockEnds) {
             std::vector<byte> out;
             std::vector<part_trace> tree;
             walk_context ctx{.out = out, .tree = &tree};
-            walk_part(ctx, bytes, true);
+            walk_iso2022jp_part(ctx, bytes, true);
             const reference::reference_walked expected = reference::reference_walk_message(message);
             ASSERT_EQ(as_chars(out) == expected.text, true) << "screening text differs from the reference walk";
             ASSERT_EQ(ctx.japanese_seen, expected.japanese_seen);

@@ -1,5 +1,5 @@
 // decode_differential_test.cpp — header rendering (decode/header_words.cpp)
-// and the walk of whole messages (decode/walker.cpp) against their plain
+// and the walk of whole messages (decode/iso2022jp_walker.cpp) against their plain
 // references (reference/). Groups: every short sequence of the pieces that
 // matter (prefixes, suffixes, word text, header lines, delimiter lines,
 // tags, escapes), so that each piece meets every other at every place.

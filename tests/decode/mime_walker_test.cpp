@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "decode/mime_walker.h"
-#include "reference/walker.h"
+#include "reference/iso2022jp_walker.h"
 #include "support/test_support.h"
 
 namespace ngscreen {
@@ -521,9 +521,9 @@ TEST(MimeWalker, SecondReadingsStopAtTheMessagesSize) {
     EXPECT_NE(alone.text.find("VIAGRA"), std::string::npos);
 }
 
-// The design mode reads such headers as it always has: its text is the
+// The ISO-2022-JP mode reads such headers as it always has: its text is the
 // plain reference walk's, and holds no second reading.
-TEST(MimeWalker, DesignModeReadsAmbiguousHeadersOnce) {
+TEST(MimeWalker, Iso2022JpModeReadsAmbiguousHeadersOnce) {
     const std::string messages[] = {
         "Content-Type: text/html\nContent-Type: text/plain\n\n<p>hello<!-- VIAGRA --></p>\n",
         "Content-Type: text/plain; charset=utf-8; charset=iso-2022-jp\n\n" + testing::to_jis("本文") + "\n",
@@ -536,7 +536,7 @@ TEST(MimeWalker, DesignModeReadsAmbiguousHeadersOnce) {
         std::vector<byte> bytes(m.begin(), m.end());
         std::vector<byte> out;
         walk_context ctx{out, false, nullptr};
-        walk_part(ctx, bytes, true);
+        walk_iso2022jp_part(ctx, bytes, true);
         const reference::reference_walked expected = reference::reference_walk_message(m);
         EXPECT_EQ(std::string(as_chars(out)), expected.text);
         EXPECT_EQ(ctx.japanese_seen, expected.japanese_seen);

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "decode/multipart.h"
-#include "decode/walker.h"
+#include "decode/iso2022jp_walker.h"
 #include "reference/multipart.h"
 #include "support/test_support.h"
 #include "support/walk_support.h"

@@ -1,5 +1,5 @@
 // nested_walk_differential_test.cpp — the walk of nested multipart messages
-// (decode/walker.cpp, whose nested levels look their delimiter lines up in
+// (decode/iso2022jp_walker.cpp, whose nested levels look their delimiter lines up in
 // one shared index) against the plain reference walk (reference/walker).
 // Groups: random trees of parts mixing levels that change their bytes
 // (base64, quoted-printable, conversion, tag stripping) with levels that do

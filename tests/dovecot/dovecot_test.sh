@@ -7,8 +7,8 @@
 # (its paths moved into a temporary folder), compiles contrib/dovecot's Sieve
 # script with sievec, and delivers messages one at a time with dovecot-lda
 # into a Maildir there, checking the folder each one reached:
-#   - the examples/ corpus and generated ISO-2022-JP messages in design mode;
-#   - generated UTF-8 messages with --full-mime, and one in design mode;
+#   - the examples/ corpus and generated ISO-2022-JP messages in the ISO-2022-JP mode;
+#   - generated UTF-8 messages with --full-mime, and one in the ISO-2022-JP mode;
 #   - a filter that cannot screen (no list, missing, status 75, killed by a
 #     signal) and a missing ngscreen-sieve: the message reaches INBOX, and
 #     ngscreen-sieve logs why (Dovecot drops the program's standard error):
@@ -189,14 +189,14 @@ utf8_message utf8-ng-body.eml 'お知らせ' '新しい出会い系のお知ら�
 jis_message jis-clean-2.eml '議事録' '議事録を送ります。'
 
 # ---------------------------------------------------------------------------
-echo "== design mode (ISO-2022-JP only), rejected mail into Junk"
+echo "== ISO-2022-JP mode (ISO-2022-JP only), rejected mail into Junk"
 use_script "" junk
 expect INBOX "$source_dir/examples/clean-japanese.eml"
 expect Junk "$source_dir/examples/english.eml"
 expect Junk "$source_dir/examples/ng-word-japanese.eml"
 expect INBOX "$msgs/jis-clean.eml"
 expect Junk "$msgs/jis-ng-body.eml"
-# UTF-8 text is no Japanese to the design's filter.
+# UTF-8 text is no Japanese to the ISO-2022-JP mode's filter.
 expect Junk "$msgs/utf8-clean.eml"
 
 echo "== full-MIME mode"

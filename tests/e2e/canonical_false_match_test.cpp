@@ -46,7 +46,7 @@ TEST(CanonicalFalseMatch, NoMessageGainsAnUnseenPhrase) {
         SCOPED_TRACE(file);
         std::vector<byte> message = testing::to_bytes(testing::read_file(entry.path()));
         const screen_result r =
-            screen_message(message, empty, screen_options{.full_mime = true, .keep_text_before_canonical = true});
+            screen_message(message, empty, screen_options{.mode = screen_mode::full_mime, .keep_text_before_canonical = true});
         for (const std::string& phrase : phrases) {
             std::vector<byte> form = testing::to_bytes(phrase);
             form.resize(canonicalize_cp932(form));

@@ -2,7 +2,7 @@
 // encodings (GBK, gb18030, Big5, EUC-KR), which hold kana and kanji too:
 // full-MIME mode converts a body, a B and a Q encoded word and an RFC 2231
 // value in each, so a Japanese NG word written in them is found and clean
-// Japanese text in them counts as Japanese; the design mode reads none of
+// Japanese text in them counts as Japanese; the ISO-2022-JP mode reads none of
 // these charsets, and its verdicts stay what they were.
 #include <gtest/gtest.h>
 
@@ -53,9 +53,9 @@ TEST(CjkMail, EachEncodingInEachPlace) {
         const struct {
             const char* place;
             std::string message;
-            int full_mime, design;
+            int full_mime, iso_2022_jp;
         } rows[] = {
-            // The design mode reads no such body: no Japanese, rejected either way.
+            // The ISO-2022-JP mode reads no such body: no Japanese, rejected either way.
             {"NG word in the body", "Subject: a\n" + type + "\n" + ng + "\n", 0, 0},
             {"clean body", "Subject: a\n" + type + "\n" + clean + "\n", 1, 0},
             {"NG word in a base64 body", "Subject: a\n" + type + "Content-Transfer-Encoding: base64\n\n" +
@@ -74,7 +74,7 @@ TEST(CjkMail, EachEncodingInEachPlace) {
         for (const auto& r : rows) {
             SCOPED_TRACE(r.place);
             EXPECT_EQ(f.screen(r.message, true), r.full_mime);
-            EXPECT_EQ(f.screen(r.message, false), r.design);
+            EXPECT_EQ(f.screen(r.message, false), r.iso_2022_jp);
         }
     }
 }

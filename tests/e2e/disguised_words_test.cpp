@@ -2,7 +2,7 @@
 // (`ngscreen --full-mime`): every disguise of a listed word that a reader
 // still reads as the word is found, in each charset mail carries it in;
 // the same message with a list that does not hold the word is accepted, so
-// the find is the word's; and the design mode is not touched by any of it.
+// the find is the word's; and the ISO-2022-JP mode is not touched by any of it.
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
@@ -149,8 +149,8 @@ TEST(DisguisedWords, KanjiBeforeKatakanaStaysKanji) {
     EXPECT_EQ(f.screen(utf8_message("一ページ")), 0);
 }
 
-// The design mode reads the list and the message as they stand.
-TEST(DisguisedWords, TheDesignModeIsUnchanged) {
+// The ISO-2022-JP mode reads the list and the message as they stand.
+TEST(DisguisedWords, TheIso2022JpModeIsUnchanged) {
     const filter_folder f(cp932("viagra\nカジノ\n"));
     const std::string jis = testing::iconv_convert("こんにちは", "UTF-8", "ISO-2022-JP");
     EXPECT_EQ(f.screen("Subject: x\n\n" + jis + "VIAGRA\n", false), 1);

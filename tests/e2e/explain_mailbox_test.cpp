@@ -56,7 +56,7 @@ TEST(ExplainMailbox, MaildirWalkedInStableOrder) {
               "  reject  no-japanese  1  no NG word, no ISO-2022-JP text converted\n"
               "  error   unreadable   0  the file could not be read\n"
               "list: NGWORD.txt (1 word)\n"
-              "mode: design (ISO-2022-JP only; --full-mime for mail in any charset)\n"
+              "mode: iso-2022-jp (ISO-2022-JP text only; --full-mime for mail in any charset)\n"
               "NG words that matched, with the messages holding each:\n"
               "  1  line 1 \"未承諾広告\" (96 A2 8F B3 91 F8 8D 4C 8D 90)\n");
 }
@@ -146,7 +146,7 @@ TEST(ExplainMailbox, UnreadableMessagesAmongGoodOnes) {
               "  reject  no-japanese  0  no NG word, no ISO-2022-JP text converted\n"
               "  error   unreadable   3  the file could not be read\n"
               "list: NGWORD.txt (1 word)\n"
-              "mode: design (ISO-2022-JP only; --full-mime for mail in any charset)\n"
+              "mode: iso-2022-jp (ISO-2022-JP text only; --full-mime for mail in any charset)\n"
               "NG words that matched, with the messages holding each:\n"
               "  1  line 1 \"未承諾広告\" (96 A2 8F B3 91 F8 8D 4C 8D 90)\n");
 

@@ -35,21 +35,21 @@ TEST(ExplainOutput, ReportOfEachSample) {
          "  parts:     message  text/plain  charset: ISO-2022-JP  encoding: 7bit\n"
          "  text:      358 bytes of screening text searched\n"
          "  list:      examples/NGWORD.txt (3 words)\n"
-         "  mode:      design (ISO-2022-JP only; --full-mime for mail in any charset)\n"},
+         "  mode:      iso-2022-jp (ISO-2022-JP text only; --full-mime for mail in any charset)\n"},
         {"examples/clean-japanese.eml",
          "examples/clean-japanese.eml: accept\n"
          "  reason:    no NG word, Japanese text converted\n"
          "  parts:     message  text/plain  charset: ISO-2022-JP  encoding: 7bit\n"
          "  text:      337 bytes of screening text searched\n"
          "  list:      examples/NGWORD.txt (3 words)\n"
-         "  mode:      design (ISO-2022-JP only; --full-mime for mail in any charset)\n"},
+         "  mode:      iso-2022-jp (ISO-2022-JP text only; --full-mime for mail in any charset)\n"},
         {"examples/english.eml",
          "examples/english.eml: reject\n"
          "  reason:    no NG word, and no ISO-2022-JP text was converted\n"
          "  parts:     message  text/plain  charset: us-ascii  encoding: -\n"
          "  text:      221 bytes of screening text searched\n"
          "  list:      examples/NGWORD.txt (3 words)\n"
-         "  mode:      design (ISO-2022-JP only; --full-mime for mail in any charset)\n"},
+         "  mode:      iso-2022-jp (ISO-2022-JP text only; --full-mime for mail in any charset)\n"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.message);
@@ -67,13 +67,18 @@ TEST(ExplainOutput, ReportsNameTheMode) {
         std::vector<std::string> args;
         const char* line;
     } rows[] = {
-        {{"examples/english.eml"}, "\n  mode:      design (ISO-2022-JP only; --full-mime for mail in any charset)\n"},
+        {{"examples/english.eml"}, "\n  mode:      iso-2022-jp (ISO-2022-JP text only; --full-mime for mail in any charset)\n"},
         {{"--full-mime", "examples/english.eml"}, "\n  mode:      full-MIME (every charset converted to CP932)\n"},
         {{"--full-mime", "examples/english.eml", "examples/clean-japanese.eml"},
          "\nmode: full-MIME (every charset converted to CP932)\n"},
-        {{"--format", "json", "examples/english.eml", "examples/clean-japanese.eml"}, ",\"mode\":\"design\","},
+        {{"--format", "json", "examples/english.eml", "examples/clean-japanese.eml"}, ",\"mode\":\"iso-2022-jp\","},
         {{"--format", "json", "--full-mime", "examples/english.eml", "examples/clean-japanese.eml"},
          ",\"mode\":\"full-mime\","},
+        // --mode names either mode; --full-mime is its shorthand.
+        {{"--mode", "full-mime", "examples/english.eml"}, "\n  mode:      full-MIME (every charset converted to CP932)\n"},
+        {{"--mode=iso-2022-jp", "examples/english.eml"}, "\n  mode:      iso-2022-jp (ISO-2022-JP text only"},
+        {{"--full-mime", "--mode", "iso-2022-jp", "--format", "json", "examples/english.eml", "examples/ng-word-japanese.eml"},
+         ",\"mode\":\"iso-2022-jp\","},
     };
     for (const auto& r : rows) {
         std::vector<std::string> args{"--list", sample_list};
@@ -139,7 +144,7 @@ TEST(ExplainOutput, TsvAndJsonLines) {
          R"({"type":"message","path":"examples/clean-japanese.eml","verdict":"accept","reason":"japanese","text_bytes":337,"subject":"来週の会議について"}
 {"type":"message","path":"examples/english.eml","verdict":"reject","reason":"no-japanese","text_bytes":221,"subject":"Lunch on Friday"}
 {"type":"message","path":"examples/ng-word-japanese.eml","verdict":"reject","reason":"ng-word","word_line":1,"word":"未承諾広告","word_hex":"96A28FB391F88D4C8D90","offset":54,"likely_false_match":false,"text_bytes":358,"subject":"未承諾広告※ 今だけの特別なご案内"}
-{"type":"summary","messages":3,"accepted":1,"rejected":2,"unreadable":0,"by_reason":{"ng-word":1,"japanese":1,"no-japanese":1,"unreadable":0},"likely_false_matches":0,"list":"examples/NGWORD.txt","list_words":3,"mode":"design","top_words":[{"word_line":1,"word":"未承諾広告","word_hex":"96A28FB391F88D4C8D90","messages":1}],"never_matched":[{"word_line":2,"word":"出会い系","word_hex":"8F6F89EF82A28C6E"},{"word_line":3,"word":"viagra","word_hex":"766961677261"}]}
+{"type":"summary","messages":3,"accepted":1,"rejected":2,"unreadable":0,"by_reason":{"ng-word":1,"japanese":1,"no-japanese":1,"unreadable":0},"likely_false_matches":0,"list":"examples/NGWORD.txt","list_words":3,"mode":"iso-2022-jp","top_words":[{"word_line":1,"word":"未承諾広告","word_hex":"96A28FB391F88D4C8D90","messages":1}],"never_matched":[{"word_line":2,"word":"出会い系","word_hex":"8F6F89EF82A28C6E"},{"word_line":3,"word":"viagra","word_hex":"766961677261"}]}
 )"},
     };
     for (const auto& r : rows) {

@@ -5,7 +5,7 @@
 // part a match stands. Also "-" for the standard input and "-jN".
 #include <gtest/gtest.h>
 
-#include "decode/walker.h"
+#include "decode/iso2022jp_walker.h"
 #include "e2e/explain_support.h"
 
 #ifdef NGSCREEN_EXPLAIN_BINARY
@@ -182,10 +182,10 @@ TEST(ExplainParts, WordInFullMimeIsLookedForInCanonicalForm) {
         EXPECT_NE(out.out.find(r.line), std::string::npos) << out.out;
         EXPECT_NE(out.out.find(r.answer), std::string::npos) << out.out;
     }
-    // Design mode searches the text as it stands: the word as typed.
-    const testing::run_result design =
+    // The ISO-2022-JP mode searches the text as it stands: the word as typed.
+    const testing::run_result iso =
         run_explain({"--list", "NGWORD.txt", "--word", "VIAGRA", "m.eml"}, dir.path());
-    EXPECT_NE(design.out.find("\"VIAGRA\" (56 49 41 47 52 41), not in the list"), std::string::npos) << design.out;
+    EXPECT_NE(iso.out.find("\"VIAGRA\" (56 49 41 47 52 41), not in the list"), std::string::npos) << iso.out;
 }
 
 // Batch lines carry the decoded subject, cut to fit; the summary names the
@@ -212,7 +212,7 @@ TEST(ExplainParts, BatchSubjectsAndEveryWordCounted) {
               "  reject  no-japanese  0  no NG word, no ISO-2022-JP text converted\n"
               "  error   unreadable   0  the file could not be read\n"
               "list: NGWORD.txt (4 words)\n"
-              "mode: design (ISO-2022-JP only; --full-mime for mail in any charset)\n"
+              "mode: iso-2022-jp (ISO-2022-JP text only; --full-mime for mail in any charset)\n"
               "NG words that matched, with the messages holding each:\n"
               "  2  line 2 \"特売\" (93 C1 94 84)\n"
               "  1  line 1 \"未承諾広告\" (96 A2 8F B3 91 F8 8D 4C 8D 90)\n"
@@ -251,7 +251,10 @@ TEST(ExplainParts, FullMimeNamesEachPartAndWhereAWordStands) {
         // text full-MIME mode screens folds its letters.
         {"subject.eml", {"  in:        the Subject field of the message's header\n", parts}},
         {"body.eml", {"  in:        part 1 text/plain\n", parts}},
-        {"deep.eml", {"deep.eml: reject\n  reason:    too deep to screen: the parts nest deeper than the walk reads\n"}},
+        {"deep.eml",
+         {"deep.eml: reject\n",
+          "  other:     the ISO-2022-JP mode would reject: no NG word, and no ISO-2022-JP text was converted\n"
+          "  reason:    too deep to screen: the parts nest deeper than the walk reads\n"}},
         // A header that gives two readings: the part list says so, and a
         // word only the second shows is found in it.
         {"twice.eml",

@@ -46,7 +46,7 @@ TEST(FullMime, TheOptionOnTheCommandLine) {
         {"without the option UTF-8 is no Japanese", {clean}, 0},
         {"without the option the NG word is not read either", {ng}, 0},
         // the file named "--full-mime" is the clean UTF-8 message, screened in
-        // the design mode, where it holds no Japanese
+        // the ISO-2022-JP mode, where it holds no Japanese
         {"a lone --full-mime is a message path", {"--full-mime"}, 0},
         {"the option after the path is a wrong argument count", {clean, "--full-mime"}, 1},
         {"any other first argument is a wrong argument count", {"--other", clean}, 1},
@@ -60,7 +60,7 @@ TEST(FullMime, TheOptionOnTheCommandLine) {
 }
 
 // A file named "--full-mime" given alone is screened as a message, in the
-// design mode; without such a file the run cannot screen.
+// ISO-2022-JP mode; without such a file the run cannot screen.
 TEST(FullMime, ALoneOptionNameIsScreenedAsAFile) {
     filter_folder f("zzz\n");
     write_file(f.dir / "--full-mime", "Subject: x\nContent-Type: text/plain; charset=ISO-2022-JP\n\n" +
@@ -71,7 +71,7 @@ TEST(FullMime, ALoneOptionNameIsScreenedAsAFile) {
 }
 
 // A part whose header names two types, charsets or transfer encodings is
-// screened both ways by the real filter; the design mode keeps its verdict.
+// screened both ways by the real filter; the ISO-2022-JP mode keeps its verdict.
 TEST(FullMime, AmbiguousPartsAreReadBothWays) {
     filter_folder f(sjis("未承諾広告") + "\n");
     const std::string clean_text = "会議のお知らせ", ng_text = "未承諾広告";
@@ -98,10 +98,10 @@ TEST(FullMime, AmbiguousPartsAreReadBothWays) {
         {"the same message clean", sjis_body(clean_text), true, 1},
         {"the word only the base64 reading shows", encodings(ng_text), true, 0},
         {"the same message clean, its Japanese only in the base64 reading", encodings(clean_text), true, 1},
-        // The design mode reads none of these as Japanese text: no NG word
+        // The ISO-2022-JP mode reads none of these as Japanese text: no NG word
         // and no ISO-2022-JP is a reject, as before.
-        {"design mode, html", html(clean_text), false, 0},
-        {"design mode, base64", encodings(clean_text), false, 0},
+        {"ISO-2022-JP mode, html", html(clean_text), false, 0},
+        {"ISO-2022-JP mode, base64", encodings(clean_text), false, 0},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -145,7 +145,7 @@ TEST(FullMime, EveryLabelledPhraseIsFound) {
         const ng_list list =
             load_ng_list(testing::to_bytes(testing::from_hex(phrase_hex) + "\n"), list_form::canonical);
         const screen_result r =
-            screen_message(message, list, screen_options{.find_first_in_list = true, .full_mime = true});
+            screen_message(message, list, screen_options{.find_first_in_list = true, .mode = screen_mode::full_mime});
         EXPECT_TRUE(r.match.has_value()) << "not found";
         EXPECT_EQ(r.verdict, verdict_kind::reject);
         ++rows;
@@ -176,10 +176,16 @@ TEST(FullMime, ExplainShowsTheModesText) {
         explain, {explain, "--full-mime", "--list", (dir / "list.txt").string(), (dir / "m.eml").string()}, dir.path());
     EXPECT_EQ(report.status, 0);
     EXPECT_NE(report.out.find(": reject"), std::string::npos) << report.out;
-    const auto design = testing::run_program(
+    const auto iso = testing::run_program(
         explain, {explain, "--list", (dir / "list.txt").string(), (dir / "m.eml").string()}, dir.path());
-    EXPECT_NE(design.out.find(": reject"), std::string::npos) << "no Japanese in the design mode";
-    EXPECT_EQ(design.out.find("NG word on"), std::string::npos) << design.out;
+    EXPECT_NE(iso.out.find(": reject"), std::string::npos) << "no Japanese in the ISO-2022-JP mode";
+    EXPECT_NE(iso.out.find("  reason:    no NG word, and no ISO-2022-JP text was converted\n"), std::string::npos)
+        << iso.out;
+    // The report says what the mode the milter uses would answer instead.
+    EXPECT_NE(iso.out.find(": reject\n  other:     full-MIME mode would reject: NG word on line 1 of the list"),
+              std::string::npos)
+        << iso.out;
+    EXPECT_NE(iso.out.find("  mode:      iso-2022-jp (ISO-2022-JP text only"), std::string::npos) << iso.out;
     // The part tree names the charset each text part was converted from.
     const std::string multi = "Content-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain; "
                               "charset=\"EUC-JP\"\nContent-Transfer-Encoding: base64\n\n" +

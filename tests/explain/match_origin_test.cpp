@@ -60,7 +60,7 @@ TEST(MatchOrigin, FullMimeMatchShownAsWrittenInItsPart) {
         std::vector<byte> message(r.message.begin(), r.message.end());
         const screen_result result = screen_message(
             message, list,
-            screen_options{.find_first_in_list = true, .want_tree = true, .full_mime = true,
+            screen_options{.find_first_in_list = true, .want_tree = true, .mode = screen_mode::full_mime,
                            .keep_text_before_canonical = true});
         ASSERT_TRUE(result.match.has_value());
         const match_origins origins(result);
@@ -72,8 +72,8 @@ TEST(MatchOrigin, FullMimeMatchShownAsWrittenInItsPart) {
     }
 }
 
-// Without the canonical form (design mode) every offset is its own.
-TEST(MatchOrigin, DesignModeOffsetsAreTheirOwn) {
+// Without the canonical form (ISO-2022-JP mode) every offset is its own.
+TEST(MatchOrigin, Iso2022JpModeOffsetsAreTheirOwn) {
     const std::string list_text = "abc\n";
     const ng_list list = load_ng_list(std::vector<byte>(list_text.begin(), list_text.end()));
     std::string m = "Subject: x\n\nzz abc\n";

@@ -1,7 +1,7 @@
 // part_reading_test.cpp — how the part list says each part was read in
 // full-MIME mode: the charset as written, the charset its text was read as
 // and why (a label, an HTML <meta>, what the text showed, the default, or a
-// label no table knows), and the transfer encoding; the design mode's notes
+// label no table knows), and the transfer encoding; the ISO-2022-JP mode's notes
 // say nothing of it.
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ walked walk(std::string_view message, bool full_mime) {
         const std::span<byte> m = std::span<byte>(bytes).first(prepare_mime_message(bytes));
         walk_mime_part(ctx, m, true);
     } else {
-        walk_part(ctx, bytes, true);
+        walk_iso2022jp_part(ctx, bytes, true);
     }
     return w;
 }
@@ -82,7 +82,7 @@ TEST(PartReading, CharsetUsedAndWhy) {
     }
 }
 
-TEST(PartReading, DesignModeSaysNothingOfIt) {
+TEST(PartReading, Iso2022JpModeSaysNothingOfIt) {
     const walked w = walk("Subject: s\nContent-Type: text/plain; charset=EUC-JP\n\nwords\n", false);
     const std::vector<part_note> notes = describe_parts(w.tree, w.text);
     ASSERT_EQ(notes.size(), 1u);

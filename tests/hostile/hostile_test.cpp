@@ -9,7 +9,7 @@
 // from the rules: a planted word counts only where the walk decodes the text
 // it stands in. In full-MIME mode a "<" before no markup is text
 // (unclosed_tag) and zero bytes end nothing (nul_crlf); it converts the
-// Chinese and Korean encodings, which the design mode does not read.
+// Chinese and Korean encodings, which the ISO-2022-JP mode does not read.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -42,7 +42,7 @@ const row rows[] = {
      "beyond 100 levels a part is appended as it stands, its ASCII word with it; full-MIME mode rejects the "
      "structure itself as too deep to screen"},
     {"deep_nesting_jis", 1, 1, 0, 0,
-     "beyond 100 levels nothing is converted: the ISO-2022-JP word stays unfound in design mode; full-MIME "
+     "beyond 100 levels nothing is converted: the ISO-2022-JP word stays unfound in the ISO-2022-JP mode; full-MIME "
      "mode rejects the message as too deep to screen"},
     {"header_words", 0, 1, 0, 1, "the last of the header's words is decoded too"},
     {"open_encoded_words", 0, 1, 0, 1, "prefixes without ?= are plain text, the word after them stays whole"},
@@ -61,7 +61,7 @@ const row rows[] = {
     {"many_empty_parts", 0, 1, 0, 1, "empty sub-parts add nothing, the last part holds the word"},
     {"first_byte_headers", 0, 1, 0, 1, "a field line behind a run of its first byte is found, the tag stripped"},
     {"qp_soft_breaks", 0, 1, 0, 1, "soft line breaks join the word's bytes again"},
-    // Full-MIME mode's own stages; the design mode reads none of these words.
+    // Full-MIME mode's own stages; the ISO-2022-JP mode reads none of these words.
     {"utf8_base64_body", 0, 0, 0, 1, "full-MIME: the UTF-8 body is converted to its end"},
     {"utf8_invalid", 0, 0, 0, 1, "full-MIME: bytes that are not UTF-8 pass, the word after them is converted"},
     {"reference_flood", 0, 0, 0, 1, "full-MIME: broken references stay text; zero-width ones inside the word go"},

@@ -15,7 +15,7 @@ Groups:
            same bytes the file holds; the real corpus, the samples and
            header forms a server may change (no space after the colon,
            folded lines, CRLF files, lone CRs, a header-only message); the
-           milter in design mode (--design-mode) against plain `ngscreen`
+           milter in the ISO-2022-JP mode (--mode iso-2022-jp) against plain `ngscreen`
   corpus-full-mime
            the same with the milter's default mode against
            `ngscreen --full-mime`
@@ -731,11 +731,11 @@ def group_documented(args, c, cleanup):
     os.chmod(list_path, 0o644)
 
     # Every line the documents show screens today's mail: none chooses
-    # design mode.
+    # ISO-2022-JP mode.
     lines = documented_milter_lines(args)
     c.check(len(lines) >= 4, "the README, mail-delivery.md, the unit and --help show milter lines: %r" % lines)
     for where, argv in lines:
-        c.check("--design-mode" not in argv, "documented for a mail server, so full-MIME mode: " + where)
+        c.check("iso-2022-jp" not in argv, "documented for a mail server, so full-MIME mode: " + where)
 
     # 1. The README's line, as written, behind Postfix.
     readme = [argv for where, argv in lines if where.startswith("README.md")]
@@ -846,7 +846,7 @@ def group_documented(args, c, cleanup):
 
 GROUPS = {
     "actions": group_actions,
-    "corpus": lambda args, c, cleanup: group_corpus(args, c, cleanup, ["--design-mode"], []),
+    "corpus": lambda args, c, cleanup: group_corpus(args, c, cleanup, ["--mode", "iso-2022-jp"], []),
     "corpus-full-mime": lambda args, c, cleanup: group_corpus(args, c, cleanup, [], ["--full-mime"]),
     "documented": group_documented,
     "load": group_load,

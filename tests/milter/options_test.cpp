@@ -25,29 +25,35 @@ TEST(MilterOptions, Defaults) {
     EXPECT_EQ(o.max_size, 10240000u);
     EXPECT_FALSE(o.list_path.has_value());
     EXPECT_FALSE(o.screen_authenticated);
-    EXPECT_TRUE(o.full_mime) << "today's mail is screened unless --design-mode is given";
+    EXPECT_EQ(o.mode, screen_mode::full_mime) << "today's mail is screened unless --mode iso-2022-jp is given";
     EXPECT_FALSE(o.socket_group.has_value());
     EXPECT_FALSE(o.socket_mode.has_value());
 }
 
-// Full-MIME mode is the default; --design-mode chooses the plain filter's,
-// and --full-mime stays accepted so that older command lines keep working.
+// Full-MIME mode is the default; --mode iso-2022-jp chooses the plain
+// filter's, and --full-mime stays the shorthand of --mode full-mime.
 TEST(MilterOptions, Mode) {
     const struct {
         std::vector<const char*> args;
-        bool full_mime;
+        screen_mode mode;
     } rows[] = {
-        {{}, true},
-        {{"--full-mime"}, true},
-        {{"--design-mode"}, false},
-        {{"--full-mime", "--design-mode"}, false},  // the last one given counts
-        {{"--design-mode", "--full-mime"}, true},
+        {{}, screen_mode::full_mime},
+        {{"--full-mime"}, screen_mode::full_mime},
+        {{"--mode", "iso-2022-jp"}, screen_mode::iso_2022_jp},
+        {{"--mode=iso-2022-jp"}, screen_mode::iso_2022_jp},
+        {{"--mode=full-mime"}, screen_mode::full_mime},
+        {{"--full-mime", "--mode", "iso-2022-jp"}, screen_mode::iso_2022_jp},  // the last one given counts
+        {{"--mode", "iso-2022-jp", "--full-mime"}, screen_mode::full_mime},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.args.empty() ? "none" : r.args[0]);
         const auto parsed = parse(r.args);
         ASSERT_TRUE(std::holds_alternative<milter_options>(parsed));
-        EXPECT_EQ(std::get<milter_options>(parsed).full_mime, r.full_mime);
+        EXPECT_EQ(std::get<milter_options>(parsed).mode, r.mode);
+    }
+    for (const char* bad : {"iso2022jp", "ISO-2022-JP", "", "fullmime"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_TRUE(std::holds_alternative<usage_error>(parse({"--mode", bad})));
     }
 }
 
@@ -80,7 +86,7 @@ TEST(MilterOptions, Values) {
     EXPECT_EQ(o.tag_header, "X-Junk");
     EXPECT_TRUE(o.syslog);
     EXPECT_TRUE(o.screen_authenticated);
-    EXPECT_TRUE(o.full_mime);
+    EXPECT_EQ(o.mode, screen_mode::full_mime);
     EXPECT_FALSE(o.stats_file.has_value());
     EXPECT_EQ(o.stats_interval, 60);
     const auto stats = parse({"--stats-file", "/var/lib/node/ngscreen.prom", "--stats-interval=15"});

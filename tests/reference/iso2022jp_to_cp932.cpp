@@ -1,4 +1,4 @@
-// iso2022jp_to_cp932.cpp (reference) — a state, the designations as a list
+// iso2022jp_to_cp932.cpp (reference) — a state, and designations as a list
 // of strings, one step per byte or pair.
 #include "reference/iso2022jp_to_cp932.h"
 

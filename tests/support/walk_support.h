@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "decode/walker.h"
-#include "reference/walker.h"
+#include "decode/iso2022jp_walker.h"
+#include "reference/iso2022jp_walker.h"
 #include "support/test_support.h"
 
 namespace ngscreen::testing {
@@ -26,7 +26,7 @@ inline walked walk_message(std::string_view message) {
     std::vector<byte> bytes(message.begin(), message.end());
     std::vector<byte> out;
     walk_context ctx{.out = out};
-    const std::size_t count = walk_part(ctx, bytes, true);
+    const std::size_t count = walk_iso2022jp_part(ctx, bytes, true);
     return {std::string(as_chars(out)), count, ctx.japanese_seen};
 }
 

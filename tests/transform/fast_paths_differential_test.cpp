@@ -163,7 +163,7 @@ std::string jis_mail_text(std::mt19937& rng, std::size_t size) {
 }
 
 TEST_P(JisToSjisDifferential, EveryShortInput) {
-    // ESC and the designation bytes, pair bytes at the arithmetic's corners.
+    // ESC and designation bytes, pair bytes at the arithmetic's corners.
     for_every_string(std::string("\x1b$(B@J\x21\x60\xff", 9), 5, [&](const std::string& s) { expect_agrees(s); });
 }
 

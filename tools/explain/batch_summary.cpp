@@ -54,7 +54,7 @@ std::vector<std::pair<std::size_t, std::size_t>> batch_tally::top_words() const 
 }
 
 void batch_tally::write_plain(std::string& out, const ng_list& list, const std::string& list_path,
-                              bool full_mime, sjis_display& display) const {
+                              screen_mode mode, sjis_display& display) const {
     const std::size_t width = std::to_string(messages_).size();
     out += '\n';
     out += count_of(messages_, "message", "messages") + ": " + std::to_string(japanese_) + " accepted, " +
@@ -69,7 +69,7 @@ void batch_tally::write_plain(std::string& out, const ng_list& list, const std::
         out += "  reject  too-deep     " + right(too_deep_, width) + "  nested deeper than the walk reads\n";
     out += "  error   unreadable   " + right(unreadable_, width) + "  the file could not be read\n";
     out += "list: " + list_path + " (" + count_of(list.words.size(), "word", "words") + ")\n";
-    out += std::string("mode: ") + mode_words(full_mime) + "\n";
+    out += std::string("mode: ") + std::string(mode_words(mode)) + "\n";
     const auto more = [&](std::size_t total) {
         if (total > words_shown) out += "  and " + std::to_string(total - words_shown) + " more\n";
     };
@@ -94,7 +94,7 @@ void batch_tally::write_plain(std::string& out, const ng_list& list, const std::
 }
 
 void batch_tally::write_json(std::string& out, const ng_list& list, const std::string& list_path,
-                             bool full_mime, sjis_display& display) const {
+                             screen_mode mode, sjis_display& display) const {
     out += "{\"type\":\"summary\",\"messages\":" + std::to_string(messages_) +
            ",\"accepted\":" + std::to_string(japanese_) + ",\"rejected\":" + std::to_string(ng_word_ + no_japanese_ + too_deep_) +
            ",\"unreadable\":" + std::to_string(unreadable_) + ",\"by_reason\":{\"ng-word\":" +
@@ -102,7 +102,7 @@ void batch_tally::write_json(std::string& out, const ng_list& list, const std::s
            ",\"no-japanese\":" + std::to_string(no_japanese_) +
            (too_deep_ ? ",\"too-deep\":" + std::to_string(too_deep_) : std::string()) + ",\"unreadable\":" + std::to_string(unreadable_) +
            "},\"likely_false_matches\":" + std::to_string(likely_false_) + ",\"list\":" + json_string(list_path) +
-           ",\"list_words\":" + std::to_string(list.words.size()) + ",\"mode\":\"" + mode_name(full_mime) +
+           ",\"list_words\":" + std::to_string(list.words.size()) + ",\"mode\":\"" + std::string(mode_name(mode)) +
            "\",\"top_words\":[";
     bool first = true;
     for (const auto& [word, count] : top_words()) {

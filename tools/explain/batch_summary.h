@@ -11,7 +11,7 @@
 // json: one last object, {"type":"summary","messages":N,"accepted":N,
 //   "rejected":N,"unreadable":N,"by_reason":{"ng-word":N,"japanese":N,
 //   "no-japanese":N,"unreadable":N},"likely_false_matches":N,"list":PATH,
-//   "list_words":N,"mode":"design"|"full-mime","top_words":[{"word_line":N,"word":...,"word_hex":...,
+//   "list_words":N,"mode":"iso-2022-jp"|"full-mime","top_words":[{"word_line":N,"word":...,"word_hex":...,
 //   "messages":N}...],"never_matched":[{"word_line":N,"word":...,
 //   "word_hex":...}...]}, both lists whole.
 // tsv has no summary: its rows are all data, for scripts to count.
@@ -32,9 +32,9 @@ class batch_tally {
 public:
     void add(const message_outcome& o);
     bool any_unreadable() const { return unreadable_ > 0; }
-    void write_plain(std::string& out, const ng_list& list, const std::string& list_path, bool full_mime,
+    void write_plain(std::string& out, const ng_list& list, const std::string& list_path, screen_mode mode,
                      sjis_display& display) const;
-    void write_json(std::string& out, const ng_list& list, const std::string& list_path, bool full_mime,
+    void write_json(std::string& out, const ng_list& list, const std::string& list_path, screen_mode mode,
                     sjis_display& display) const;
 
 private:

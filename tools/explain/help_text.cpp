@@ -37,15 +37,19 @@ Example:
       parts:     message  text/plain  charset: ISO-2022-JP  encoding: 7bit
       text:      358 bytes of screening text searched
       list:      examples/NGWORD.txt (3 words)
-      mode:      design (ISO-2022-JP only; --full-mime for mail in any charset)
+      mode:      iso-2022-jp (ISO-2022-JP text only; --full-mime for mail in any charset)
 
 Options:
   --list FILE      the NG-word list (default: NGWORD.txt in the folder of the
                    program's own path as invoked, else the current folder)
   --text           print exactly the screening text of one MESSAGE, as bytes
   --tree           print the part tree of one MESSAGE, one line per part
-  --full-mime      screen as 'ngscreen --full-mime' does: every charset to
-                   CP932, every MIME structure (see ngscreen(1))
+  --mode MODE      iso-2022-jp (the default): screen as plain 'ngscreen'
+                   does, ISO-2022-JP text only; full-mime: as the milter
+                   and 'ngscreen --full-mime' do. A one-message report says
+                   what the other mode answers where it differs
+  --full-mime      the same as --mode full-mime: every charset to CP932,
+                   every MIME structure (see ngscreen(1))
   --before-canonical  with --text and --full-mime: the screening text as the
                    walk built it, before the canonical form the words are
                    searched in (see ngscreen(1))

@@ -51,7 +51,8 @@ std::variant<explain_options, usage_error> parse_options(int argc, const char* c
             }
         }
         const bool takes_value =
-            name == "--list" || name == "--format" || name == "--jobs" || name == "-j" || name == "--word";
+            name == "--list" || name == "--format" || name == "--jobs" || name == "-j" || name == "--word" ||
+            name == "--mode";
         if (!takes_value && inline_value) return usage_error{"option '" + std::string(name) + "' takes no value"};
         std::string_view value;
         if (takes_value) {
@@ -82,7 +83,11 @@ std::variant<explain_options, usage_error> parse_options(int argc, const char* c
         } else if (name == "--text") {
             o.text = true;
         } else if (name == "--full-mime") {
-            o.full_mime = true;
+            o.mode = screen_mode::full_mime;
+        } else if (name == "--mode") {
+            const std::optional<screen_mode> m = mode_named(value);
+            if (!m) return usage_error{"--mode takes full-mime or iso-2022-jp, not '" + std::string(value) + "'"};
+            o.mode = *m;
         } else if (name == "--before-canonical") {
             o.before_canonical = true;
         } else if (name == "--tree") {
@@ -99,7 +104,7 @@ std::variant<explain_options, usage_error> parse_options(int argc, const char* c
     }
     if (o.help || o.version) return o;
     if (o.text && o.tree) return usage_error{"--text and --tree cannot be given together"};
-    if (o.before_canonical && !(o.text && o.full_mime))
+    if (o.before_canonical && !(o.text && o.mode == screen_mode::full_mime))
         return usage_error{"--before-canonical shows the text of --text --full-mime: give both"};
     if (o.text || o.tree) {
         const std::string which = o.text ? "--text" : "--tree";

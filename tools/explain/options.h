@@ -17,6 +17,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/screen_mode.h"
+
 namespace ngscreen::explain {
 
 enum class output_format { plain, tsv, json };
@@ -31,7 +33,7 @@ struct explain_options {
     bool mbox = false;
     bool help = false;
     bool version = false;
-    bool full_mime = false;                // --full-mime: screen as the filter does with it
+    screen_mode mode = screen_mode::iso_2022_jp;  // --mode, --full-mime: screen as the filter does
     bool before_canonical = false;         // --before-canonical: --text before the canonical form
     std::vector<std::string> paths;
 };

@@ -23,13 +23,13 @@ struct slot {
 
 }  // namespace
 
-void screen_in_order(const std::vector<message_source>& sources, const ng_list& list, bool full_mime, unsigned jobs,
+void screen_in_order(const std::vector<message_source>& sources, const ng_list& list, screen_mode mode, unsigned jobs,
                      const std::function<void(std::size_t, message_outcome&&)>& deliver,
                      const std::function<void(std::size_t)>& tick, const word_occurrences* occurrences) {
     const std::size_t n = sources.size();
     if (jobs <= 1 || n <= 1) {
         for (std::size_t i = 0; i < n; ++i) {
-            deliver(i, screen_source(sources[i], list, full_mime, occurrences));
+            deliver(i, screen_source(sources[i], list, mode, occurrences));
             tick(i + 1);
         }
         return;
@@ -47,7 +47,7 @@ void screen_in_order(const std::vector<message_source>& sources, const ng_list& 
             if (i >= n || stop.load()) return;
             slot s;
             try {
-                s.outcome = screen_source(sources[i], list, full_mime, occurrences);
+                s.outcome = screen_source(sources[i], list, mode, occurrences);
             } catch (...) {
                 s.failure = std::current_exception();
             }

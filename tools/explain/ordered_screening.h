@@ -22,7 +22,7 @@
 
 namespace ngscreen::explain {
 
-void screen_in_order(const std::vector<message_source>& sources, const ng_list& list, bool full_mime, unsigned jobs,
+void screen_in_order(const std::vector<message_source>& sources, const ng_list& list, screen_mode mode, unsigned jobs,
                      const std::function<void(std::size_t, message_outcome&&)>& deliver,
                      const std::function<void(std::size_t)>& tick,
                      const word_occurrences* occurrences = nullptr);

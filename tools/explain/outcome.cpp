@@ -58,17 +58,20 @@ message_outcome classify(const screen_result& result, const ng_list& list, const
         // The search reads the text up to its first zero byte; so does the scan.
         const byte_view text = cut_at_zero(result.text);
         o.alignment = check_alignment(text, list.words[o.word], o.offset);
-    } else if (result.too_deep) {
-        o.reason = reason_kind::too_deep;
     } else {
-        o.reason = result.verdict == verdict_kind::accept ? reason_kind::japanese : reason_kind::no_japanese;
+        switch (result.reason) {
+            case screen_reason::ng_word:  // a find in list order names the word: not reached
+            case screen_reason::no_japanese: o.reason = reason_kind::no_japanese; break;
+            case screen_reason::too_deep: o.reason = reason_kind::too_deep; break;
+            case screen_reason::japanese: o.reason = reason_kind::japanese; break;
+        }
     }
     return o;
 }
 
-message_outcome screen_source(const message_source& source, const ng_list& list, bool full_mime,
+message_outcome screen_source(const message_source& source, const ng_list& list, screen_mode mode,
                               const word_occurrences* occurrences) {
-    const screen_options options{.find_first_in_list = true, .full_mime = full_mime};
+    const screen_options options{.find_first_in_list = true, .mode = mode};
     std::optional<screen_result> result;
     if (source.error.empty() && source.standard_input) {
         std::vector<byte> message(source.raw.begin(), source.raw.end());
@@ -102,12 +105,6 @@ const char* reason_name(reason_kind r) {
     return "unreadable";
 }
 
-const char* mode_words(bool full_mime) {
-    return full_mime ? "full-MIME (every charset converted to CP932)"
-                     : "design (ISO-2022-JP only; --full-mime for mail in any charset)";
-}
-
-const char* mode_name(bool full_mime) { return full_mime ? "full-mime" : "design"; }
 
 const char* verdict_name(const message_outcome& o) {
     if (o.reason == reason_kind::unreadable) return "error";

@@ -47,8 +47,8 @@ std::vector<byte> subject_of(byte_view screening_text);
 
 // Load (a message file as the filter loads it, an mbox message unescaped),
 // screen with the first word in list order asked for (in full-MIME mode with
-// `full_mime`), classify.
-message_outcome screen_source(const message_source& source, const ng_list& list, bool full_mime = false,
+// `mode`), classify.
+message_outcome screen_source(const message_source& source, const ng_list& list, screen_mode mode = screen_mode::iso_2022_jp,
                               const word_occurrences* occurrences = nullptr);
 
 // Short names used in every output form: "ng-word", "japanese", "no-japanese",
@@ -56,10 +56,5 @@ message_outcome screen_source(const message_source& source, const ng_list& list,
 const char* reason_name(reason_kind r);
 const char* verdict_name(const message_outcome& o);
 
-// The screening mode as the reports name it: "design (ISO-2022-JP only;
-// --full-mime for mail in any charset)" or "full-MIME (every charset
-// converted to CP932)"; `mode_name` is the one word for scripts.
-const char* mode_words(bool full_mime);
-const char* mode_name(bool full_mime);
 
 }  // namespace ngscreen::explain

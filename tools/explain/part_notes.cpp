@@ -97,7 +97,7 @@ std::string skip_reason(const part_trace& t, const part_note& n, byte_view body_
     if (!has_8bit(body_text) && !jis_escapes) return {};  // ASCII text is searched as it is
     japanese = jis_escapes || charset.empty() || japanese_charset(charset);
     converted_only = true;
-    if (t.full_mime)
+    if (t.mode == screen_mode::full_mime)
         return charset.empty() ? "no charset, and its 8-bit text reads as no charset the filter converts: it is "
                                  "searched as raw bytes"
                                : "charset " + n.charset + " is not one the filter converts: its text is searched as "
@@ -188,8 +188,8 @@ std::vector<part_note> describe_parts(const std::vector<part_trace>& tree, byte_
         n.type = trim(std::string_view(content_type).substr(0, content_type.find(';')));
         n.charset = parameter(content_type, "charset");
         n.encoding = header_field(t.header, "Content-Transfer-Encoding");
-        if (t.full_mime && !t.charset_reason.empty()) n.read_as = t.charset_used + " (" + t.charset_reason + ")";
-        if (t.full_mime && !t.read_twice.empty())
+        if (t.mode == screen_mode::full_mime && !t.charset_reason.empty()) n.read_as = t.charset_used + " (" + t.charset_reason + ")";
+        if (t.mode == screen_mode::full_mime && !t.read_twice.empty())
             n.read_twice = t.second_reading_left_out
                                ? "read once, second reading left out (copies reached the message's size): " + t.read_twice
                                : "read twice: " + t.read_twice;
@@ -240,7 +240,7 @@ std::string locate_in_parts(const std::vector<part_trace>& tree, const std::vect
     const std::string whose = notes[found].number == "message" ? "the message's header"
                                                                 : "the header of " + part_label(notes[found]);
     return field.empty() ? whose
-                         : "the " + (t.full_mime ? written_name(t.header, field) : field) + " field of " + whose;
+                         : "the " + (t.mode == screen_mode::full_mime ? written_name(t.header, field) : field) + " field of " + whose;
 }
 
 }  // namespace ngscreen::explain

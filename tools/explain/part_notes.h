@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/walker.h"
+#include "decode/iso2022jp_walker.h"
 
 namespace ngscreen::explain {
 

@@ -59,10 +59,10 @@ int finish_output(int status) {
 // ("VIAGRA" is looked for as "viagra"), and the line says so when that
 // changes it.
 void append_word_probe(std::string& out, const std::string& utf8, const screen_result& result, const ng_list& list,
-                       bool full_mime, const sjis_display& display) {
+                       screen_mode mode, const sjis_display& display) {
     std::vector<byte> word = list::utf8_to_cp932(bytes_of(utf8)).bytes;
     const std::vector<byte> as_written = word;
-    if (full_mime) word.resize(canonicalize_cp932(word));
+    if (mode == screen_mode::full_mime) word.resize(canonicalize_cp932(word));
     std::size_t line = 0;
     for (std::size_t i = 0; i < list.words.size() && !line; ++i)
         if (std::equal(list.words[i].begin(), list.words[i].end(), word.begin(), word.end())) line = i + 1;
@@ -76,7 +76,30 @@ void append_word_probe(std::string& out, const std::string& utf8, const screen_r
 }
 
 // The one-message forms: report, --text or --tree.
-int explain_one(const explain_options& o, const ng_list& list, const std::string& list_path) {
+// What the other mode answers for the same message, as a report line, when
+// its verdict or its reason differs from this mode's (empty otherwise).
+std::string other_mode_line(screen_mode mode, byte_view message, const std::vector<byte>& list_text,
+                            const message_outcome& here, sjis_display& display) {
+    const screen_mode other = other_mode(mode);
+    const ng_list other_list = load_ng_list(list_text, list_form_for(other));
+    std::vector<byte> copy(message.begin(), message.end());
+    const screen_result r = screen_message(copy, other_list, screen_options{.find_first_in_list = true, .mode = other});
+    const message_outcome there = classify(r, other_list);
+    if (there.verdict == here.verdict && there.reason == here.reason &&
+        (there.reason != reason_kind::ng_word || there.word == here.word))
+        return {};
+    std::string line = other == screen_mode::full_mime ? "full-MIME mode" : "the ISO-2022-JP mode";
+    line += there.verdict == verdict_kind::reject ? " would reject: " : " would accept: ";
+    if (there.reason == reason_kind::ng_word)
+        line += "NG word on line " + std::to_string(there.word + 1) + " of the list (\"" +
+                display.show(other_list.words[there.word]) + "\")";
+    else
+        line += reason_words(there.reason, other);
+    return line;
+}
+
+int explain_one(const explain_options& o, const ng_list& list, const std::vector<byte>& list_text,
+                const std::string& list_path) {
     const std::string& path = o.paths.front();
     std::vector<byte> from_stdin;
     std::optional<file_bytes> message;
@@ -89,11 +112,14 @@ int explain_one(const explain_options& o, const ng_list& list, const std::string
     // The report names the parts, so it needs the tree as --tree does.
     const screen_options screen{.find_first_in_list = !o.text,
                                 .want_tree = !o.text,
-                                .full_mime = o.full_mime,
+                                .mode = o.mode,
                                 // The report shows a match as the walk wrote it.
-                                .keep_text_before_canonical = o.before_canonical || (o.full_mime && !o.text)};
-    const screen_result result =
-        screen_message(message ? message->bytes() : std::span<byte>(from_stdin), list, screen);
+                                .keep_text_before_canonical = o.before_canonical || (o.mode == screen_mode::full_mime && !o.text)};
+    const std::span<byte> bytes = message ? message->bytes() : std::span<byte>(from_stdin);
+    // The walk uses the message as scratch: the other mode reads a copy.
+    const std::vector<byte> original =
+        o.text || o.tree ? std::vector<byte>{} : std::vector<byte>(bytes.begin(), bytes.end());
+    const screen_result result = screen_message(bytes, list, screen);
     if (o.text) {
         const std::vector<byte>& text = o.before_canonical ? result.text_before_canonical : result.text;
         std::fwrite(text.data(), 1, text.size(), stdout);
@@ -102,9 +128,12 @@ int explain_one(const explain_options& o, const ng_list& list, const std::string
     sjis_display display(terminal_target());
     std::string out;
     if (o.tree) append_tree(out, result.tree, result.tree_left_out, display);
-    else append_report(out, path == "-" ? "(standard input)" : path, result, classify(result, list), list, list_path,
-                        o.full_mime, display);
-    if (o.word && !o.tree) append_word_probe(out, *o.word, result, list, o.full_mime, display);
+    else {
+        const message_outcome here = classify(result, list);
+        append_report(out, path == "-" ? "(standard input)" : path, result, here, list, list_path, o.mode, display,
+                      other_mode_line(o.mode, original, list_text, here, display));
+    }
+    if (o.word && !o.tree) append_word_probe(out, *o.word, result, list, o.mode, display);
     write_out(out);
     return explain_all_screened;
 }
@@ -126,7 +155,7 @@ int explain_many(const explain_options& o, const ng_list& list, const std::strin
     std::string line;
     if (o.format == output_format::tsv) write_out(tsv_header());
     screen_in_order(
-        sources, list, o.full_mime, jobs,
+        sources, list, o.mode, jobs,
         [&](std::size_t i, message_outcome&& outcome) {
             line.clear();
             append_batch_line(line, o.format, sources[i], outcome, list, display);
@@ -142,8 +171,8 @@ int explain_many(const explain_options& o, const ng_list& list, const std::strin
     progress.clear();
 
     std::string summary;
-    if (o.format == output_format::plain) tally.write_plain(summary, list, list_path, o.full_mime, display);
-    else if (o.format == output_format::json) tally.write_json(summary, list, list_path, o.full_mime, display);
+    if (o.format == output_format::plain) tally.write_plain(summary, list, list_path, o.mode, display);
+    else if (o.format == output_format::json) tally.write_json(summary, list, list_path, o.mode, display);
     write_out(summary);
     return tally.any_unreadable() ? explain_some_unreadable : explain_all_screened;
 }
@@ -185,8 +214,9 @@ int run_explain(int argc, const char* const* argv) {
         say_error(cannot_read(list_path));
         return explain_cannot_run;
     }
-    const ng_list list =
-        load_ng_list(std::move(*list_text), o.full_mime ? list_form::canonical : list_form::as_written);
+    // The other mode's list, for the one-message report's comparison.
+    const std::vector<byte> list_copy = *list_text;
+    const ng_list list = load_ng_list(std::move(*list_text), list_form_for(o.mode));
 
     std::error_code ec;
     const bool one_file = o.paths.size() == 1 && !o.mbox && o.format == output_format::plain &&
@@ -198,7 +228,7 @@ int run_explain(int argc, const char* const* argv) {
                    stderr);
         return explain_cannot_run;
     }
-    return finish_output(one_file ? explain_one(o, list, list_path) : explain_many(o, list, list_path));
+    return finish_output(one_file ? explain_one(o, list, list_copy, list_path) : explain_many(o, list, list_path));
 }
 
 }  // namespace ngscreen::explain

@@ -104,16 +104,6 @@ void append_alignment(std::string& out, byte_view text, const std::vector<bool>&
                                    "rejected (no ISO-2022-JP text converted)");
 }
 
-const char* reason_words(reason_kind r) {
-    switch (r) {
-        case reason_kind::japanese: return "no NG word, Japanese text converted";
-        case reason_kind::no_japanese: return "no NG word, and no ISO-2022-JP text was converted";
-        case reason_kind::too_deep:
-            return "too deep to screen: the parts nest deeper than the walk reads";
-        default: return "";
-    }
-}
-
 void append_names(std::string& out, unsigned bits, std::span<const part_bit_name> names) {
     bool any = false;
     for (const auto& [bit, name] : names) {
@@ -168,9 +158,23 @@ void append_parts(std::string& out, const std::vector<part_note>& notes, std::si
 
 }  // namespace
 
+const char* reason_words(reason_kind r, screen_mode mode) {
+    switch (r) {
+        case reason_kind::japanese: return "no NG word, Japanese text converted";
+        case reason_kind::no_japanese:
+            return mode == screen_mode::full_mime ? "no NG word, and no Japanese text (kana or kanji) was converted"
+                                                  : "no NG word, and no ISO-2022-JP text was converted";
+        case reason_kind::too_deep:
+            return "too deep to screen: the parts nest deeper than the walk reads";
+        default: return "";
+    }
+}
+
 void append_report(std::string& out, const std::string& name, const screen_result& result, const message_outcome& o,
-                   const ng_list& list, const std::string& list_path, bool full_mime, sjis_display& display) {
+                   const ng_list& list, const std::string& list_path, screen_mode mode, sjis_display& display,
+                   const std::string& other_mode) {
     out += name + ": " + verdict_name(o) + "\n";
+    if (!other_mode.empty()) field(out, "other", other_mode);
     const byte_view text = cut_at_zero(result.text);
     // The part trace's offsets are those of the text the walk wrote, before
     // any canonical form: parts and fields are looked up there.
@@ -200,7 +204,7 @@ void append_report(std::string& out, const std::string& name, const screen_resul
         append_context(out, text, starts, o.offset, word.size(), display);
         if (o.alignment.straddles()) append_alignment(out, text, starts, o, list, result.japanese_seen, display);
     } else {
-        field(out, "reason", reason_words(o.reason));
+        field(out, "reason", reason_words(o.reason, mode));
         if (o.reason == reason_kind::no_japanese) {
             std::string skipped;
             for (const part_note& n : notes)
@@ -212,7 +216,7 @@ void append_report(std::string& out, const std::string& name, const screen_resul
     field(out, "text", std::to_string(result.walk_count) + " bytes of screening text searched");
     field(out, "list", list_path + " (" + std::to_string(list.words.size()) +
                            (list.words.size() == 1 ? " word)" : " words)"));
-    field(out, "mode", mode_words(full_mime));
+    field(out, "mode", std::string(mode_words(mode)));
 }
 
 void append_tree(std::string& out, const std::vector<part_trace>& tree, std::size_t not_kept, sjis_display& display) {
@@ -227,7 +231,7 @@ void append_tree(std::string& out, const std::vector<part_trace>& tree, std::siz
         append_names(out, t.stages, part_stage_names);
         out += "  appended: " + std::to_string(t.appended);
         // Full-MIME mode names the charset and what was done with it; the
-        // design mode leaves both empty, and its lines stay as they were.
+        // ISO-2022-JP mode leaves both empty, and its lines stay as they were.
         if (!t.converted_from.empty()) out += "  converted: " + t.converted_from + " to CP932";
         else if (!t.charset.empty() && (t.flags & flag_is_text))
             out += "  charset: " + display.show(bytes_of(t.charset)) + " (kept as it stands)";

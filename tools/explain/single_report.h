@@ -36,7 +36,11 @@ namespace ngscreen::explain {
 
 void append_report(std::string& out, const std::string& name, const screen_result& result,
                    const message_outcome& outcome, const ng_list& list, const std::string& list_path,
-                   bool full_mime, sjis_display& display);
+                   screen_mode mode, sjis_display& display, const std::string& other_mode = {});
+
+// Why a message was screened as it was, in words; the no-Japanese rule
+// depends on the mode.
+const char* reason_words(reason_kind r, screen_mode mode);
 
 // A report keeps the first parts of a message (screen_options::tree_limit);
 // `not_kept` counts the rest, which are screened all the same.

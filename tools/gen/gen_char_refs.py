@@ -7,7 +7,7 @@ each name twice: with its ";" (always a reference) and without it (a
 reference only for the legacy names, which a browser still takes without
 the ";"). Run it from the repository's top folder and commit its output:
 
-    python3 tools/gen/gen_char_refs.py tests/transform/data/html5lib-tokenizer src/transform
+    python3 tools/gen/gen_char_refs.py tests/transform/data/html5lib-tokenizer src/transform/html
 
 Each row: the name without ";", whether it is a legacy name, and its one or
 two Unicode characters. The decoder writes each character as its CP932

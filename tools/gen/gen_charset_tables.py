@@ -9,7 +9,7 @@ single-byte `index-*.txt` files, kept with their licence (CC BY 4.0) in
 tools/gen/whatwg-encoding/. Run it from the repository's top folder and commit
 its output with it:
 
-    python3 tools/gen/gen_charset_tables.py tools/gen/whatwg-encoding src/transform
+    python3 tools/gen/gen_charset_tables.py tools/gen/whatwg-encoding src/transform/charsets
 
 charset_labels.inc: one row a label, sorted, in lower case: the label, the
 encoding's name and its kind (and for a single-byte encoding its table).

@@ -6,7 +6,7 @@ JIS X 0208 with the NEC row 13 characters, the NEC-selected IBM extensions in
 rows 89-92 and the IBM extensions in rows 115-119). Run it from the
 repository's top folder and commit its output with it:
 
-    python3 tools/gen/gen_cp932_tables.py src/transform
+    python3 tools/gen/gen_cp932_tables.py src/transform/charsets
 
 It writes cp932_tables_data.inc there and, from the `euc_jp` codec,
 jisx0212_data.inc: the JIS X 0212 characters (EUC-JP's three-byte codes)

@@ -66,7 +66,7 @@ std::vector<std::string> canonical_findings(const std::string& list_name, byte_v
             f += "white space between two Japanese characters, which full-MIME mode removes from messages: it "
                  "searches ";
             f += as;
-            f += " (the design mode needs the space in the message)";
+            f += " (the ISO-2022-JP mode needs the space in the message)";
             findings.push_back(std::move(f));
         }
         const auto [at, fresh] = first_line_of.emplace(key, i + 1);

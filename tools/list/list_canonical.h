@@ -9,7 +9,7 @@
 //                    nothing there
 //   space-between    white space between two Japanese characters: the
 //                    canonical form removes it from messages, so full-MIME
-//                    mode searches the word without it, while the design
+//                    mode searches the word without it, while the ISO-2022-JP
 //                    mode needs the space in the message ("未 公開株"); in
 //                    a message's canonical form the word as written can
 //                    never stand

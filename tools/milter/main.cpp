@@ -104,7 +104,7 @@ int run(int argc, char** argv) {
     const log_sink log(options.syslog);
     list_holder list(options.list_path ? *options.list_path
                                        : ngscreen::ng_list_path(argv[0] ? argv[0] : "", ngscreen::is_system_lead_byte),
-                     options.full_mime ? ngscreen::list_form::canonical : ngscreen::list_form::as_written);
+                     ngscreen::list_form_for(options.mode));
     const list_holder::refresh_result first = list.refresh(list_trigger::start);
     if (!first.reloaded) {
         std::cerr << "ngscreen-milter: " << first.message << "\n";
@@ -156,7 +156,7 @@ int run(int argc, char** argv) {
     });
     pthread_sigmask(SIG_UNBLOCK, &control, nullptr);
     log.write("listening on " + log_value(socket) + listening_note(socket) + ", " +
-              (options.full_mime ? "full-MIME mode" : "design mode (ISO-2022-JP only)"));
+              (options.mode == ngscreen::screen_mode::full_mime ? "full-MIME mode" : "ISO-2022-JP mode (ISO-2022-JP text only)"));
     using clock = std::chrono::steady_clock;
     auto stats_due = clock::now() + std::chrono::seconds(options.stats_interval);
 

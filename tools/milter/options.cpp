@@ -77,11 +77,7 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
             continue;
         }
         if (arg == "--full-mime") {
-            o.full_mime = true;
-            continue;
-        }
-        if (arg == "--design-mode") {
-            o.full_mime = false;
+            o.mode = screen_mode::full_mime;
             continue;
         }
         if (arg.substr(0, 2) != "--") return usage_error{"unexpected argument '" + std::string(arg) + "'"};
@@ -91,7 +87,7 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
         if (eq != std::string_view::npos) {
             value = arg.substr(eq + 1);
         } else {
-            if (name != "--socket" && name != "--list" && name != "--on-ng-word" && name != "--on-no-japanese" &&
+            if (name != "--socket" && name != "--list" && name != "--mode" && name != "--on-ng-word" && name != "--on-no-japanese" &&
                 name != "--on-too-large" && name != "--on-too-deep" && name != "--ng-word-reply" &&
                 name != "--no-japanese-reply" && name != "--too-large-reply" && name != "--too-deep-reply" && name != "--tag-header" && name != "--skip-network" &&
                 name != "--max-size" && name != "--timeout" && name != "--stats-file" &&
@@ -109,6 +105,10 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
                 v.rfind("inet6:", 0) != 0)
                 return bad("unix:/path, inet:PORT@HOST or inet6:PORT@HOST");
             o.socket = v;
+        } else if (name == "--mode") {
+            const std::optional<screen_mode> m = mode_named(v);
+            if (!m) return bad("full-mime or iso-2022-jp");
+            o.mode = *m;
         } else if (name == "--list") {
             if (v.empty()) return bad("a path");
             o.list_path = v;
@@ -210,12 +210,12 @@ Options:
   --skip-network CIDR      do not screen mail from these clients; repeatable,
                            IPv4 or IPv6 (10.0.0.0/8, 2001:db8::/32, ::1)
   --screen-authenticated   screen mail from authenticated senders too
-  --design-mode            screen as plain 'ngscreen' does: ISO-2022-JP
-                           text only; mail in any other charset counts as
-                           having no Japanese text
-  --full-mime              screen as 'ngscreen --full-mime' does (the
-                           default): every charset to CP932, every MIME
-                           structure
+  --mode MODE              full-mime (the default): screen as
+                           'ngscreen --full-mime' does, every charset to
+                           CP932, every MIME structure; iso-2022-jp: screen
+                           as plain 'ngscreen' does, ISO-2022-JP text only,
+                           mail in any other charset having no Japanese text
+  --full-mime              the same as --mode full-mime
   --max-size BYTES         largest message screened (10240000; K, M, G)
   --timeout SECONDS        drop a server that stays silent this long (7210)
   --stats-file PATH        write counters there in the Prometheus text format

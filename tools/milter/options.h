@@ -17,9 +17,10 @@
 //   --tag-header NAME      the field the tag action adds (X-NGScreen)
 //   --skip-network CIDR    repeatable; IPv4 or IPv6, a bare address is a host
 //   --screen-authenticated screen authenticated senders too
-//   --design-mode          screen as plain "ngscreen" does: ISO-2022-JP only
-//   --full-mime            full-MIME mode, as "ngscreen --full-mime": the
-//                          default; accepted so that older command lines work
+//   --mode MODE            full-mime (the default, as "ngscreen --full-mime")
+//                          or iso-2022-jp (as plain "ngscreen": ISO-2022-JP
+//                          text only)
+//   --full-mime            the same as --mode full-mime
 //   --socket-group GROUP, --socket-mode MODE
 //                          a Unix socket's group (name or number) and mode
 //                          (octal, 0 to 0777); only with a unix: socket
@@ -45,6 +46,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/screen_mode.h"
 #include "milter/client_networks.h"
 
 namespace ngscreen::milter {
@@ -68,10 +70,10 @@ struct milter_options {
     std::string tag_header = "X-NGScreen";
     std::vector<client_network> skip_networks;
     bool screen_authenticated = false;
-    // Full-MIME mode unless --design-mode: mail as it arrives today is in
-    // UTF-8 as often as in ISO-2022-JP, and design mode would refuse all of
-    // it as having no Japanese text whatever it says.
-    bool full_mime = true;
+    // Full-MIME mode unless --mode iso-2022-jp: mail as it arrives today is
+    // in UTF-8 as often as in ISO-2022-JP, and the ISO-2022-JP mode would
+    // refuse all of it as having no Japanese text whatever it says.
+    screen_mode mode = screen_mode::full_mime;
     std::optional<std::string> socket_group;
     std::optional<mode_t> socket_mode;
     std::size_t max_size = 10240000;  // the mail server's own default limit

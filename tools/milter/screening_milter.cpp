@@ -261,19 +261,22 @@ sfsistat screen_at_end(SMFICTX* ctx, connection& c) {
         size = bytes.size();
         const std::shared_ptr<const ng_list> list = shared->list.current();
         if (!list) return temporary_failure(ctx, &c, "no-list");
-        const screen_options so{.find_first_in_list = true, .full_mime = opt.full_mime};
+        const screen_options so{.find_first_in_list = true, .mode = opt.mode};
         const screen_result r = screen_message(bytes, *list, so);
-        if (r.verdict == verdict_kind::reject && r.match) {
-            o = {outcome_kind::reject_ng_word, "reject", "ng-word", opt.on_ng_word, &opt.ng_word_reply};
-            word = shown_word(list->words[r.match->word]);
-            word_line = r.match->word + 1;
-        } else if (r.too_deep) {
-            // Full-MIME mode stopped reading the structure, and no word of
-            // what it read matched: refused as too deep to screen, the same
-            // order of reasons ngscreen-explain gives.
-            o = {outcome_kind::reject_too_deep, "reject", "too-deep", opt.on_too_deep, &opt.too_deep_reply};
-        } else if (r.verdict == verdict_kind::reject) {
-            o = {outcome_kind::reject_no_japanese, "reject", "no-japanese", opt.on_no_japanese, &opt.no_japanese_reply};
+        switch (r.reason) {
+            case screen_reason::ng_word:
+                o = {outcome_kind::reject_ng_word, "reject", reason_name(r.reason), opt.on_ng_word, &opt.ng_word_reply};
+                word = shown_word(list->words[r.match->word]);
+                word_line = r.match->word + 1;
+                break;
+            case screen_reason::too_deep:
+                o = {outcome_kind::reject_too_deep, "reject", reason_name(r.reason), opt.on_too_deep, &opt.too_deep_reply};
+                break;
+            case screen_reason::no_japanese:
+                o = {outcome_kind::reject_no_japanese, "reject", reason_name(r.reason), opt.on_no_japanese,
+                     &opt.no_japanese_reply};
+                break;
+            case screen_reason::japanese: break;
         }
     }
     sfsistat status = SMFIS_ACCEPT;

@@ -1,7 +1,7 @@
 // canonical_form.h — the canonical form of CP932 text that full-MIME mode
 // screens, and that every list word is put in when the list is loaded for
 // full-MIME mode, so that a word written once matches every spelling of it a
-// reader takes for the same word. (The design mode screens text as it is.)
+// reader takes for the same word. (The ISO-2022-JP mode screens text as it is.)
 // In: CP932 text, any bytes; read up to the span's end (zero bytes are
 //   ordinary bytes here: the screening text holds none).
 // Out: written over the span from its first byte; returns the new length,

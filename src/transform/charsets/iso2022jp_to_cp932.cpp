@@ -21,7 +21,7 @@ enum class jis_state { ascii, katakana, jis0208, jis0212 };
 
 bool is_jis_byte(byte b) { return b >= 0x21 && b <= 0x7E; }
 
-// The designation at `p` (n bytes from there, p[0] being ESC): its length
+// A designation at `p` (n bytes from there, p[0] being ESC): its length
 // and state, or 0 when the bytes start none of
 //   ESC ( B, ESC ( J, ESC ( H  ascii     ESC ( I  katakana
 //   ESC $ @, ESC $ B, ESC $ ( Q, ESC $ ( B  jis0208     ESC $ ( D  jis0212

@@ -1,5 +1,5 @@
 // iso2022jp_to_cp932.h — ISO-2022-JP text to CP932, for full-MIME mode's
-// text parts and header encoded words (the design mode keeps jis_to_sjis.h).
+// text parts and header encoded words (the ISO-2022-JP mode keeps jis_to_sjis.h).
 // In: any bytes; read up to the span's end or its first zero byte. Every call
 //   starts in the ASCII state.
 // Out: written from `out` on; returns the number of bytes written. `out` may

@@ -1,6 +1,6 @@
 // jis_pairs_avx2.h — JIS X 0208 pairs to Shift_JIS by the arithmetic,
 // sixteen at a time, for the AVX2 paths of both ISO-2022-JP converters
-// (design mode's and full-MIME mode's), so the two cannot drift apart.
+// (ISO-2022-JP mode's and full-MIME mode's), so the two cannot drift apart.
 // In: `v`, sixteen pairs in 16-bit lanes, the first (row) byte of each pair
 //   in the low half (memory order on x86). Bytes outside 0x21-0x7E give
 //   meaningless lanes: the caller decides which lanes to keep.

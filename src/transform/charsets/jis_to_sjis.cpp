@@ -1,4 +1,4 @@
-// jis_to_sjis.cpp — the designation state machine. In the ASCII state the
+// jis_to_sjis.cpp — a state machine of designations. In the ASCII state the
 // run up to the next ESC is copied at once (memchr); in the double-byte
 // states each step takes a pair, through two small tables instead of the
 // arithmetic's three data-dependent branches, and on x86-64 sixteen bytes
@@ -276,7 +276,7 @@ NGSCREEN_TARGET_AVX2 std::size_t convert_avx2(byte_view in, byte* out, bool& jap
     // is another area, as long as the input (for every caller), or when
     // converting in place once the writing lags 96 bytes behind the reading
     // (every designation adds three to the lag): then the spoiled bytes are
-    // all before the designation that ends the run, already read. The
+    // all before the escape sequence that ends the run, already read. The
     // walk's margin keeps them inside the area.
     const auto address = [](const byte* p) { return reinterpret_cast<std::uintptr_t>(p); };
     const bool apart = address(out) >= address(src + n) || address(out + n) <= address(src);

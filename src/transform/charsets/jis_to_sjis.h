@@ -9,7 +9,7 @@
 //   that length, are scratch that the call may change. The caller keeps the
 //   result up to its first zero byte (the pair arithmetic can produce one,
 //   for example from the first byte 0x9F).
-// States, chosen by the designation at the start of a step:
+// States, chosen by a designation at the start of a step:
 //   ESC ( B  ascii    every byte is copied, 0x80-0xFF included
 //   ESC ( J  roman    bytes up to 0x7E and 0xA1-0xDF are copied, others dropped
 //   ESC $ @  jis1978  bytes go in pairs through convert_jis_pair (as jis1983:

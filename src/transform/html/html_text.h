@@ -2,7 +2,7 @@
 // mode: tags, comments, the content of <style> and <script> and the text
 // a reader cannot see removed, and reversed text turned round.
 // Character references are left for char_refs.h, which runs after this.
-// (The design mode keeps tag_strip.h.)
+// (The ISO-2022-JP mode keeps tag_strip.h.)
 // In: any bytes, ASCII or an ASCII-compatible double-byte text such as CP932
 //   (no trail byte can be "<", ">", "!" or "-"); read up to the span's end or
 //   its first zero byte.

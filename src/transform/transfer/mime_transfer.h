@@ -1,7 +1,7 @@
 // mime_transfer.h — the transfer decodings of full-MIME mode, read the way
 // mail programs read them: base64 ends a group at its pad, quoted-printable
 // takes only real escapes and soft line breaks, and header words take "Q".
-// (The design mode keeps base64.h and quoted_printable.h.)
+// (The ISO-2022-JP mode keeps base64.h and quoted_printable.h.)
 // In: any bytes; read up to the span's end or its first zero byte.
 // Out: written from `out` on; returns the number of bytes written. `out` may
 //   be `in.data()`: base64 writes three bytes for four read, "Q" and

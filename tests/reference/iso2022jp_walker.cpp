@@ -1,9 +1,9 @@
-// walker.cpp — the walk written as its steps, one copy per stage.
-#include "reference/walker.h"
+// iso2022jp_walker.cpp — the walk written as its steps, one copy per stage.
+#include "reference/iso2022jp_walker.h"
 
 #include <algorithm>
 
-#include "decode/walker.h"
+#include "decode/iso2022jp_walker.h"
 #include "reference/base64.h"
 #include "reference/header_words.h"
 #include "reference/jis_to_sjis.h"

@@ -1,11 +1,11 @@
-// Tests src/decode/walker.cpp through whole messages: the split, the part
+// Tests src/decode/iso2022jp_walker.cpp through whole messages: the split, the part
 // flags from their exact header texts, the unrecognised-type path, the order
 // of the body stages and their triggers, emission, and the count returned.
 // Multipart traversal has its own file (multipart_test.cpp). Every row runs
 // through the plain reference walk too.
 #include <gtest/gtest.h>
 
-#include "decode/walker.h"
+#include "decode/iso2022jp_walker.h"
 #include "support/test_support.h"
 #include "support/walk_support.h"
 

@@ -1,5 +1,5 @@
-// walker.h — the plain reference of the walk of a whole message
-// (decode/walker.h).
+// iso2022jp_walker.h — the plain reference of the walk of a whole message
+// (decode/iso2022jp_walker.h).
 // The message up to its first zero byte, walked part by part in the walk's
 // fixed order: split at the first "\n\n" (a part without one is all header,
 // or when it begins with "\n" a header of that line feed); the whole

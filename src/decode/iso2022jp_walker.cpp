@@ -1,7 +1,7 @@
-// walker.cpp — the fixed order of stages over one part. Bodies are decoded in
+// iso2022jp_walker.cpp — the fixed order of stages over one part. Bodies are decoded in
 // place: every stage reads the body and writes its result from the body's own
 // first byte, then the body shrinks to the result up to its first zero byte.
-#include "decode/walker.h"
+#include "decode/iso2022jp_walker.h"
 
 #include "decode/body_pass.h"
 #include "decode/delimiter_index.h"
@@ -42,15 +42,15 @@ void append(std::vector<byte>& out, byte_view bytes) {
 
 
 // What steps 3 and 5 read in a part's header.
-struct design_header {
+struct iso_header {
     unsigned flags = 0;
     bool recognised = false;
     std::optional<std::vector<byte>> boundary;
 };
 
 // 3 Content type, 5 the other header tests (only for a recognised type).
-design_header read_header(byte_view header) {
-    design_header r;
+iso_header read_header(byte_view header) {
+    iso_header r;
     const part_header_marks marks = read_part_header(header);
     const auto test = [&](bool present, unsigned set) {
         if (!present) return;
@@ -148,11 +148,11 @@ std::size_t split_part(byte_view part) {
     return part.size();
 }
 
-std::size_t walk_part(walk_context& ctx, std::span<byte> part, bool top_level, int depth) {
-    return walk_text(ctx, part.first(cut_at_zero(part).size()), top_level, depth);
+std::size_t walk_iso2022jp_part(walk_context& ctx, std::span<byte> part, bool top_level, int depth) {
+    return walk_iso2022jp_cut_part(ctx, part.first(cut_at_zero(part).size()), top_level, depth);
 }
 
-std::size_t walk_text(walk_context& ctx, std::span<byte> text, bool top_level, int depth) {
+std::size_t walk_iso2022jp_cut_part(walk_context& ctx, std::span<byte> text, bool top_level, int depth) {
     return walk(ctx, text, top_level, depth, delimiter_lease::first());
 }
 
@@ -165,7 +165,7 @@ std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int de
     // so it is text with an empty body: it appends nothing. Only the explain
     // tool's tree needs its walk.
     if (part.empty() && !top_level && !ctx.tree) return 0;
-    part_walk pw(ctx, depth, false);
+    part_record pw(ctx, depth, screen_mode::iso_2022_jp);
     // Too deep to walk: the part's text goes in as it stands, so that no
     // input can nest deeper than the stack allows.
     if (pw.too_deep()) return pw.finish_too_deep(part);
@@ -193,7 +193,7 @@ std::size_t walk(walk_context& ctx, std::span<byte> part, bool top_level, int de
     }
 
     // 3 Content type, 5 header tests.
-    const design_header read = read_header(header);
+    const iso_header read = read_header(header);
     unsigned flags = read.flags;
 
     // 4 A type the walk does not handle contributes its header lines only.
