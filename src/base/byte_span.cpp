@@ -183,7 +183,7 @@ NGSCREEN_TARGET_AVX2 std::size_t find_either_avx2(byte_view hay, byte a, byte b)
 
 std::size_t find_either(byte_view hay, byte a, byte b) {
 #if NGSCREEN_HAVE_AVX2
-    if (simd::machine_has_avx2()) return find_either_avx2(hay, a, b);
+    if (simd::use_avx2()) return find_either_avx2(hay, a, b);
 #endif
 #if NGSCREEN_HAVE_SSE2
     if (simd::use_sse2()) return find_either_sse2(hay, a, b);

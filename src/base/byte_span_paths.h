@@ -3,7 +3,7 @@
 // program calls find_either (byte_span.h), which chooses one.
 // Same contract as find_either. The SSE2 path exists where
 // NGSCREEN_HAVE_SSE2 is 1, the AVX2 path where NGSCREEN_HAVE_AVX2 is 1, and
-// runs only where simd::machine_has_avx2() is true.
+// runs only where simd::use_avx2() is true.
 #pragma once
 
 #include "base/byte_span.h"

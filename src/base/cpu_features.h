@@ -59,11 +59,9 @@ std::string paths_line();
 inline bool use_sse2() { return NGSCREEN_HAVE_SSE2 && run_level() >= cpu_level::sse2; }
 inline bool use_avx2() { return NGSCREEN_HAVE_AVX2 && run_level() >= cpu_level::avx2; }
 
-// The same as use_avx2(), under the name the stages were written with.
-inline bool machine_has_avx2() { return use_avx2(); }
-
-// Whether the machine runs the AVX2 paths at all, whatever this run takes:
-// for tests and benchmarks that call each path by name.
+// Not the stages' question (use_avx2): whether the machine can run the AVX2
+// paths at all, whatever this run takes, for tests, fuzz targets and
+// benchmarks that call each path by name.
 inline bool machine_runs_avx2() { return NGSCREEN_HAVE_AVX2 && machine_level() == cpu_level::avx2; }
 
 }  // namespace ngscreen::simd

@@ -139,7 +139,7 @@ NGSCREEN_TARGET_AVX2 void sniff_text_avx2(byte_view text, std::size_t from, body
 void sniff_text(byte_view text, std::size_t from, body_marks& marks) {
     if (all_marked(marks)) return;
 #if NGSCREEN_HAVE_AVX2
-    if (simd::machine_has_avx2()) return sniff_text_avx2(text, from, marks);
+    if (simd::use_avx2()) return sniff_text_avx2(text, from, marks);
 #endif
 #if NGSCREEN_HAVE_SSE2
     if (simd::use_sse2()) return sniff_text_sse2(text, from, marks);

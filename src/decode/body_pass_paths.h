@@ -3,7 +3,7 @@
 // calls sniff_text (body_pass.h), which chooses one. Same contract as
 // sniff_text. The SSE2 path exists where NGSCREEN_HAVE_SSE2 is 1, the AVX2
 // path where NGSCREEN_HAVE_AVX2 is 1, and runs only where
-// simd::machine_has_avx2() is true.
+// simd::use_avx2() is true.
 #pragma once
 
 #include "base/cpu_features.h"

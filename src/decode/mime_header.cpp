@@ -3,6 +3,8 @@
 // each "=?", decoding the words found there in place too.
 #include "decode/mime_header.h"
 
+#include "base/ascii.h"
+
 #include "transform/charsets/charset_detect.h"
 #include "transform/transfer/mime_transfer.h"
 
@@ -10,14 +12,9 @@ namespace ngscreen {
 
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 bool is_wsp(byte c) { return c == ' ' || c == '\t'; }
 
-std::string to_lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r) c = lower(c);
-    return r;
-}
+std::string to_lower(std::string_view s) { return ascii_lower(s); }
 
 // A token of RFC 2045: one or more printable characters, none of them a
 // space or one of ()<>@,;:\"/[]?=.
@@ -29,13 +26,7 @@ bool is_token(std::string_view s) {
     return true;
 }
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
-}
+std::string_view trim(std::string_view s) { return trim_ascii_space(s); }
 
 // The value with its comments removed; quoted strings are kept whole.
 std::string without_comments(std::string_view v) {
@@ -108,13 +99,7 @@ std::vector<std::string_view> split_parameters(std::string_view v) {
     return parts;
 }
 
-// Whether `s` in lower case is `lower_name` (already lower case).
-bool equals_lower(std::string_view s, std::string_view lower_name) {
-    if (s.size() != lower_name.size()) return false;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (lower(s[i]) != lower_name[i]) return false;
-    return true;
-}
+bool equals_lower(std::string_view s, std::string_view lower_name) { return equals_ignoring_case(s, lower_name); }
 
 // Unfolds `header` in place: a line feed followed by a space or a tab goes.
 // Returns the new length.
@@ -189,7 +174,7 @@ void each_header_field(byte_view header, std::string_view name, Found&& found) {
         if (eol == std::string_view::npos) eol = h.size();
         bool match = eol - line >= name.size();
         for (std::size_t k = 0; match && k < name.size(); ++k)
-            if (lower(h[line + k]) != lower(name[k])) match = false;
+            if (ascii_lower(h[line + k]) != ascii_lower(name[k])) match = false;
         std::size_t colon = line + name.size();
         while (match && colon < eol && (h[colon] == ' ' || h[colon] == '\t')) ++colon;
         if (match && colon < eol && h[colon] == ':') {

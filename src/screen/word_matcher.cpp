@@ -83,7 +83,7 @@ inline std::uint32_t block_bits(std::uint32_t key) {
 
 bool word_filter_runs_here(word_filter filter) {
     if (filter == word_filter::avx2_short_list || filter == word_filter::avx2_long_list)
-        return NGSCREEN_HAVE_AVX2 && simd::machine_has_avx2();
+        return NGSCREEN_HAVE_AVX2 && simd::use_avx2();
     return true;
 }
 

@@ -16,7 +16,7 @@
 //   for 10,000), 32 positions a step, the hashes eight at a time. About 1 in
 //   700 positions of Japanese text passes with 10,000 words.
 // The AVX2 filters are chosen only where NGSCREEN_HAVE_AVX2 and
-// simd::machine_has_avx2(); asked for anywhere else, the matcher uses the
+// simd::use_avx2(); asked for anywhere else, the matcher uses the
 // plain filter (word_filter_runs_here says which).
 #pragma once
 

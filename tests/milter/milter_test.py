@@ -6,7 +6,7 @@ Postfix instance (postfix_harness.py).
 
 Groups:
   actions  the answer for each outcome and action, reply texts, the size
-           limit, the skip rules (client network, authenticated sender),
+           limit (past it: tagged unscreened, the whole size logged), the skip rules (client network, authenticated sender),
            tag fields forged by the sender (removed: the delivered file
            holds the milter's own field only), the stats file (read by
            Prometheus's own text-format parser)
@@ -33,7 +33,18 @@ Groups:
            the peak memory
   faults   the milter killed mid-run (4xx, nothing accepted unscreened,
            nothing lost once it is back), the list replaced while mail flows,
-           the list made unreadable, SIGHUP
+           the list made unreadable, SIGHUP; libmilter's own complaint (a
+           port in use) in the milter's log
+  soak     360 messages from six senders (new SMTP sessions every five
+           messages) while the milter gets SIGHUP, is killed with SIGKILL and
+           started again, and has its connection cap filled by idle
+           connections (those past it closed at once, one log line, a new
+           session answered 4xx at once); every message reconciled: refused
+           when it holds an NG word, else delivered once with the right tag,
+           4xx ones after a retry; nothing lost, nothing wrong; then 1,100
+           idle connections on a milter started with a soft descriptor
+           limit of 1,024 (raised at start, said in its log): mail still
+           screened normally
 
 Exit 0 pass, 1 fail, 77 skipped (no Postfix, not root).
 """
@@ -44,9 +55,11 @@ import grp
 import os
 import pwd
 import re
+import resource
 import shlex
 import shutil
 import signal
+import socket
 import stat
 import subprocess
 import sys
@@ -311,9 +324,17 @@ def group_actions(args, c, cleanup):
     big = message(next(seq), "大きい", "未承諾広告\n" + "あいうえお" * 2000 + "\n")
     fresh(["--max-size", "4K"])
     size = milter.log_size()
-    c.equal(s.send(big)[0], 250, "past --max-size: accepted by default")
-    c.check(re.search(r": unscreened reason=too-large action=accept size=\d{5,} ", milter.log_since(size)),
-            "past --max-size: logged as unscreened")
+    c.equal(s.send(big)[0], 250, "past --max-size: taken by default")
+    pf.wait_idle()
+    logged = re.search(r": unscreened reason=too-large action=tag size=(\d+) ", milter.log_since(size))
+    copies = [read(f) for f in pf.delivered() if message_id_of(read(f)) == message_id_of(big)]
+    if c.check(len(copies) == 1, "the message past --max-size delivered once"):
+        c.equal(tagged(copies[0]), "unscreened; reason=too-large", "past --max-size: marked as not screened")
+        # The whole message's size, not the 4 KB kept before the limit.
+        c.equal(int(logged.group(1)) if logged else None, len(as_screened(copies[0])),
+                "past --max-size: logged as unscreened with the whole size:\n" + milter.log_since(size))
+    fresh(["--max-size", "4K", "--on-too-large", "accept"])
+    c.equal(s.send(big)[0], 250, "past --max-size, accept action")
     fresh(["--max-size", "4K", "--on-too-large", "reject", "--too-large-reply", "Too big to screen"])
     c.equal(s.send(big), (550, "5.7.1 Too big to screen"), "past --max-size, reject action")
 
@@ -619,6 +640,252 @@ def group_faults(args, c, cleanup):
     c.equal(s.send(ng_in_body(5004))[0], 550, "screening after SIGHUP")
     pf.wait_idle()
 
+    # 5. What libmilter itself says reaches the milter's own log, without
+    # syslog: a second milter on the port in use.
+    second = subprocess.run([args.milter, "--socket", milter.socket_spec, "--list", s.list_path],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=20)
+    c.equal(second.returncode, 1, "a second milter on a port in use does not start")
+    c.check(re.search(r'^ngscreen-milter: libmilter: "Unable to bind to port inet:%d@127\.0\.0\.1: '
+                      r'Address already in use"$' % milter.port, second.stderr, re.M),
+            "libmilter's own line in the milter's log:\n" + second.stderr)
+    c.check(second.stderr.rstrip("\n").endswith("Address already in use"), "the milter's line last:\n" + second.stderr)
+    # With --syslog on a machine without /dev/log, syslog would lose every
+    # line: they go to standard error, after one line that says so.
+    if not os.path.exists("/dev/log"):
+        second = subprocess.run([args.milter, "--syslog", "--socket", milter.socket_spec, "--list", s.list_path],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=20)
+        c.check(second.stderr.startswith("ngscreen-milter: --syslog: no /dev/log to write to; logging to standard "
+                                          "error instead\n") and 'libmilter: "Unable to bind to port' in second.stderr,
+                "--syslog without /dev/log: the lines on standard error:\n" + second.stderr)
+
+
+def group_soak(args, c, cleanup):
+    """The bounded soak: 360 messages, SIGHUP three times, one SIGKILL, one
+    round of idle connections past the cap (bench/milter-soak runs the
+    long one); then 1,100 idle connections on a milter started with
+    systemd's default soft descriptor limit."""
+    soak(args, c, cleanup, total=360, senders=6, hups=3, kills=1, idle_rounds=1)
+    many_idle_connections(args, c, cleanup)
+
+
+def many_idle_connections(args, c, cleanup, idle=1100, nofile="1024:4096", messages=60):
+    """The milter started with the soft and hard descriptor limits `nofile`
+    (systemd's default soft limit is 1024), `idle` connections opened to
+    its port and left silent, then `messages` messages over five SMTP
+    sessions: each is screened normally (550 for an NG word, 250 for the
+    rest), none gets 4xx. Gives a summary dict."""
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    if hard != resource.RLIM_INFINITY and hard < idle + 512:
+        print("many idle connections: skipped, this process may open only %d descriptors" % hard)
+        return None
+    resource.setrlimit(resource.RLIMIT_NOFILE, (idle + 512 if hard == resource.RLIM_INFINITY
+                                                else min(hard, idle + 512), hard))
+    cleanup.add(lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (soft, hard)))
+    work = tempfile.mkdtemp(prefix="ngscreen-milter.")
+    os.chmod(work, 0o755)
+    cleanup.add(lambda: shutil.rmtree(work, ignore_errors=True))
+    list_path = os.path.join(work, "NGWORD.txt")
+    with open(list_path, "wb") as f:
+        f.write(sjis_list(NG_WORDS))
+    os.chmod(list_path, 0o644)
+    runner = ["prlimit", "--nofile=" + nofile, "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+    milter = Milter(cleanup, args.milter, work, list_path, runner=runner)
+    pf = Postfix(cleanup, work, milter.socket_spec)
+    milter.start()
+    pf.start()
+    wanted_limit = nofile.split(":")[1]
+    c.check("descriptor limit %s (raised from %s)" % (wanted_limit, nofile.split(":")[0]) in milter.log(),
+            "the soft descriptor limit raised to the hard one, and said:\n" + milter.log())
+    sockets = []
+    cleanup.add(lambda: [sock.close() for sock in sockets])
+    for _ in range(idle):
+        sockets.append(socket.create_connection(("127.0.0.1", milter.port), timeout=5))
+    time.sleep(1)
+    answers = {}
+    lock = threading.Lock()
+
+    def sender(k):
+        session = Session(pf.port)
+        for n in range(k, messages, 5):
+            code = session.send(ng_in_body(n) if n % 3 == 0 else clean_japanese(n))[0]
+            with lock:
+                answers[n] = code
+        session.close()
+
+    began = time.monotonic()
+    threads = [threading.Thread(target=sender, args=(k,)) for k in range(5)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    taken = time.monotonic() - began
+    wrong = {n: code for n, code in answers.items() if code != (550 if n % 3 == 0 else 250)}
+    c.equal(wrong, {}, "with %d idle connections open, every message screened normally" % idle)
+    c.check(milter.alive(), "the milter runs on")
+    summary = {"descriptor limits": nofile, "idle connections": len(sockets),
+               "screened normally": "%d of %d" % (len(answers) - len(wrong), messages),
+               "other answers": ", ".join("%d: %d" % (code, list(wrong.values()).count(code))
+                                          for code in sorted(set(wrong.values()))) or "none",
+               "seconds": round(taken, 1)}
+    print("idle connections: " + ", ".join("%s %s" % kv for kv in summary.items()))
+    for sock in sockets:
+        sock.close()
+    milter.stop()
+    pf.stop()
+    return summary
+
+
+def soak(args, c, cleanup, total, senders, hups, kills, idle_rounds, cap=12, per_session=5):
+    """Mail from `senders` sessions (a new SMTP session every `per_session`
+    messages) while the milter gets SIGHUP `hups` times, is killed with
+    SIGKILL and started again `kills` times, and has its connection cap
+    filled by idle connections `idle_rounds` times, spread over the run;
+    then every message reconciled. Gives a summary dict."""
+    s = Setup(args, cleanup, ["--max-connections", str(cap)])
+    pf, milter = s.postfix, s.milter
+    kinds = {0: "ng", 1: "english"}  # the rest clean Japanese
+
+    def kind(n):
+        return kinds.get(n % 3, "clean")
+
+    def make(n):
+        return {"ng": ng_in_body, "english": english, "clean": clean_japanese}[kind(n)](n)
+
+    results = {}  # n -> [answer codes]
+    lock = threading.Lock()
+    flowing = threading.Event()
+    flowing.set()
+
+    def send_all(numbers):
+        session, used = None, 0
+        for n in numbers:
+            flowing.wait()
+            try:
+                if session is None or used == per_session:
+                    if session:
+                        session.close()
+                    session, used = Session(pf.port), 0
+                used += 1
+                code = session.send(make(n))[0]
+            except Exception:
+                code, session = 421, None  # the session broke: a temporary failure
+            with lock:
+                results.setdefault(n, []).append(code)
+        if session:
+            session.close()
+
+    def answered():
+        with lock:
+            return len(results)
+
+    def fill_past_cap():
+        # Those past the cap are closed at once, and a new SMTP session
+        # meanwhile gets a temporary failure at once (milter_default_action),
+        # not after Postfix's 30-second milter_connect_timeout.
+        flowing.clear()
+        time.sleep(1)  # the senders' sessions end their current message
+        idle = [socket.create_connection(("127.0.0.1", milter.port), timeout=5) for _ in range(cap + 8)]
+        time.sleep(0.5)
+        closed = 0
+        for sock in idle:
+            sock.settimeout(0.2)
+            try:
+                closed += sock.recv(1) == b""
+            except socket.timeout:
+                pass
+        c.check(closed >= 8, "connections past the cap closed at once: %d of %d" % (closed, len(idle)))
+        started = time.monotonic()
+        code = send_one(pf.port, clean_japanese(total + 1))[0]
+        waited = time.monotonic() - started
+        c.equal(code // 100, 4, "a new session while the cap is full: a temporary failure")
+        c.check(waited < 20, "answered without waiting for Postfix's milter_connect_timeout: %.1f s" % waited)
+        for sock in idle:
+            sock.close()
+        flowing.set()
+
+    def kill_and_restart():
+        milter.kill()
+        time.sleep(1)
+        milter.start()
+
+    def spread(count, what, offset):
+        return [(int(total * (i + offset) / (count + 1)), what) for i in range(1, count + 1)]
+
+    events = sorted(spread(hups, "hup", 0) + spread(kills, "kill", 0.33) + spread(idle_rounds, "idle", 0.66),
+                    key=lambda e: e[0])
+    began = time.monotonic()
+    threads = [threading.Thread(target=send_all, args=(range(k, total, senders),)) for k in range(senders)]
+    for t in threads:
+        t.start()
+    loads = milter.log().count(" loaded: ")
+    for at, what in events:
+        wait_for(lambda: answered() >= at, 600, "mail to flow")
+        if what == "hup":
+            milter.proc.send_signal(signal.SIGHUP)
+        elif what == "kill":
+            kill_and_restart()
+        else:
+            fill_past_cap()
+    for t in threads:
+        t.join()
+    if hups:
+        c.check(milter.log().count(" loaded: ") > loads, "the list reread on SIGHUP")
+
+    # A sending server tries again later: each deferred message, until it
+    # ends (three rounds at most).
+    for _ in range(3):
+        pending = [n for n, codes in results.items() if codes[-1] // 100 == 4]
+        if not pending:
+            break
+        time.sleep(1)
+        session = Session(pf.port)
+        for n in pending:
+            results[n].append(session.send(make(n))[0])
+        session.close()
+    pf.wait_idle(300)
+    minutes = (time.monotonic() - began) / 60
+
+    c.equal(len(results), total, "every message answered")
+    want_final = {n: (550 if kind(n) == "ng" else 250) for n in range(total)}
+    wrong = {n: codes for n, codes in results.items() if codes[-1] != want_final[n]}
+    c.equal(wrong, {}, "every message ended right: NG words refused, the rest taken")
+    c.check(all(code in (250, 550) or code // 100 == 4 for codes in results.values() for code in codes),
+            "answers are 250, 550 or 4xx only")
+    c.check(not any(code == 250 and kind(n) == "ng" for n, codes in results.items() for code in codes),
+            "no NG-word message ever taken")
+    lines = log_lines_by_queue_id(milter.log())
+    copies = {}
+    for path in pf.delivered():
+        data = read(path)
+        mid = message_id_of(data)
+        copies.setdefault(mid, []).append(data)
+        c.check(queue_id_of(data) in lines, "delivered message %s was screened" % mid)
+    want = {"seq-%d@client.test.invalid" % n for n in range(total) if kind(n) != "ng"}
+    c.equal(sorted(set(copies) - want), [], "nothing delivered that should not be")
+    c.equal(sorted(want - set(copies)), [], "nothing lost")
+    c.equal(sorted(mid for mid, got in copies.items() if len(got) != 1), [], "each delivered once")
+    for mid, got in copies.items():
+        n = int(mid.split("@")[0][4:])
+        c.equal(tagged(got[0]), "reject; reason=no-japanese" if kind(n) == "english" else None,
+                "the tag of message %d" % n)
+    refusal_lines = len(re.findall(r"^ngscreen-milter: refused \d+ connections?: ", milter.log(), re.M))
+    if idle_rounds:
+        c.check(1 <= refusal_lines <= 1 + int(minutes) + kills,
+                "refused connections told in one line a minute at most: %d lines in %.1f minutes"
+                % (refusal_lines, minutes))
+    c.check(milter.alive(), "the milter runs on")
+    summary = {
+        "messages": total, "senders": senders, "SIGHUP": hups, "SIGKILL": kills, "cap filled": idle_rounds,
+        "minutes": round(minutes, 1),
+        "refused (550)": sum(1 for codes in results.values() if codes[-1] == 550),
+        "delivered": sum(len(got) for got in copies.values()),
+        "4xx then retried": sum(1 for codes in results.values() if any(code // 100 == 4 for code in codes)),
+        "lost": len(want - set(copies)), "wrong": len(wrong), "refusal lines": refusal_lines,
+        "milter RSS MB": round(milter.rss_kb() / 1024, 1),
+    }
+    print("soak: " + ", ".join("%s %s" % kv for kv in summary.items()))
+    return summary
+
 
 # --- the documented lines -------------------------------------------------------
 
@@ -851,6 +1118,7 @@ GROUPS = {
     "documented": group_documented,
     "load": group_load,
     "faults": group_faults,
+    "soak": group_soak,
 }
 
 

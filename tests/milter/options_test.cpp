@@ -20,7 +20,9 @@ TEST(MilterOptions, Defaults) {
     const milter_options& o = std::get<milter_options>(r);
     EXPECT_EQ(o.on_ng_word, action::reject);
     EXPECT_EQ(o.on_no_japanese, action::tag);
-    EXPECT_EQ(o.on_too_large, action::accept);
+    EXPECT_EQ(o.on_too_large, action::tag) << "mail past --max-size is marked unscreened, not passed as screened";
+    EXPECT_EQ(o.timeout_seconds, 330) << "past Postfix's own 300-second waits, far below libmilter's 7210";
+    EXPECT_FALSE(o.max_connections.has_value()) << "the cap comes from the descriptor limit";
     EXPECT_EQ(o.on_too_deep, action::reject) << "the filter itself rejects a message too deep to screen";
     EXPECT_EQ(o.max_size, 10240000u);
     EXPECT_FALSE(o.list_path.has_value());
@@ -89,6 +91,10 @@ TEST(MilterOptions, Values) {
     EXPECT_EQ(o.mode, screen_mode::full_mime);
     EXPECT_FALSE(o.stats_file.has_value());
     EXPECT_EQ(o.stats_interval, 60);
+    const auto limits = parse({"--max-connections", "500", "--timeout=60"});
+    ASSERT_TRUE(std::holds_alternative<milter_options>(limits)) << std::get<usage_error>(limits).message;
+    EXPECT_EQ(std::get<milter_options>(limits).max_connections, std::size_t{500});
+    EXPECT_EQ(std::get<milter_options>(limits).timeout_seconds, 60);
     const auto stats = parse({"--stats-file", "/var/lib/node/ngscreen.prom", "--stats-interval=15"});
     ASSERT_TRUE(std::holds_alternative<milter_options>(stats)) << std::get<usage_error>(stats).message;
     EXPECT_EQ(std::get<milter_options>(stats).stats_file, "/var/lib/node/ngscreen.prom");
@@ -117,7 +123,7 @@ TEST(MilterOptions, OnTooDeep) {
         EXPECT_EQ(o.on_too_deep, r.want);
         EXPECT_EQ(o.on_ng_word, action::reject);
         EXPECT_EQ(o.on_no_japanese, action::tag);
-        EXPECT_EQ(o.on_too_large, action::accept);
+        EXPECT_EQ(o.on_too_large, action::tag);
     }
     const auto reply = parse({"--on-too-deep", "tempfail", "--too-deep-reply", "Nested too deep, try later"});
     ASSERT_TRUE(std::holds_alternative<milter_options>(reply)) << std::get<usage_error>(reply).message;
@@ -151,6 +157,9 @@ TEST(MilterOptions, UsageErrors) {
         {"--tag-header", "X-Bad: value"},        // not a field name
         {"--socket", "/run/m.sock"},             // not libmilter's form
         {"--timeout", "0"},
+        {"--max-connections", "0"},              // nothing could connect
+        {"--max-connections", "-5"},
+        {"--max-connections", "1k"},             // a plain number
         {"--stats-interval", "0"},               // never written
         {"--stats-interval", "1m"},              // seconds only
         {"--stats-file", ""},

@@ -19,9 +19,9 @@ server does, so values are written here without it. Cases:
               connection (nothing carried over); a connection dropped
               mid-message, then a new connection
   no-options  a server that offers no protocol options: header values come
-              without their leading space, and no body skipping
-  size        past --max-size: with skipping offered the milter asks to
-              skip the rest; without it the rest is read and not kept
+              without their leading space
+  size        past --max-size: the rest is read and not kept (body
+              skipping is never asked for), and the whole size is logged
   skip        IPv6 and IPv4-mapped client networks, an authenticated sender
   no-addhdrs  a server that does not let the milter add fields: a message
               to tag gets a temporary failure, never a silent accept
@@ -35,7 +35,7 @@ server does, so values are written here without it. Cases:
               none forged
   out-of-memory   the milter built with its allocation-failure seam, failing
               once at each step of a message: 451 4.3.0 each time (at DATA
-              or the body when the step failed was one the milter does not
+              or the end when the step failed was one the milter does not
               answer), then the next message screened as usual
 
 Exit 0 pass, 1 fail, 77 skipped (no miltertest).
@@ -140,16 +140,18 @@ def cases():
     c["options"] = """
 local conn = open(nil, nil)
 check(mt.test_option(conn, SMFIP_HDR_LEADSPC), "asks for the leading space")
-check(mt.test_option(conn, SMFIP_SKIP), "asks for body skipping")
+-- A message past --max-size is read to its end (not kept), so that its
+-- whole size is logged: no body skipping.
+check(not mt.test_option(conn, SMFIP_SKIP), "never asks for body skipping")
 check(mt.test_action(conn, SMFIF_ADDHDRS), "asks to add fields")
 check(mt.test_action(conn, SMFIF_CHGHDRS), "asks to change fields")
 -- Answers the server need not wait for: connect, MAIL, each header field,
--- the end of the header. The body is answered (to skip past the limit).
+-- the end of the header, each body piece.
 check(mt.test_option(conn, SMFIP_NR_CONN), "no answer to connect")
 check(mt.test_option(conn, SMFIP_NR_MAIL), "no answer to MAIL")
 check(mt.test_option(conn, SMFIP_NR_HDR), "no answer to header fields")
 check(mt.test_option(conn, SMFIP_NR_EOH), "no answer to the end of the header")
-check(not mt.test_option(conn, SMFIP_NR_BODY), "the body answered when skipping is offered")
+check(mt.test_option(conn, SMFIP_NR_BODY), "no answer to body pieces")
 check(mt.test_option(conn, SMFIP_NOHELO), "no HELO")
 check(mt.test_option(conn, SMFIP_NORCPT), "no RCPT")
 check(mt.test_option(conn, SMFIP_NOUNKNOWN), "no unknown commands")
@@ -305,16 +307,9 @@ def cases_limited():
     c["size"] = """
 local conn = open(nil, nil)
 start(conn)
-envelope(conn, "BIGSKIP")
+envelope(conn, "BIGREAD")
 headers(conn, {{"Subject", %(ng)s}})
-local skipped = false
-local i = 1
-while i <= #%(big)s and not skipped do
-  check(mt.bodystring(conn, string.sub(%(big)s, i, i + 1023)) == nil, "body chunk")
-  skipped = mt.getreply(conn) == SMFIR_SKIP
-  i = i + 1024
-end
-check(skipped, "past the limit the milter asks to skip the rest")
+chunks(conn, %(big)s, 1024)
 refused(conn, "too large, reject action", "Message too large to be screened")
 mt.disconnect(conn)
 conn = open(nil, SMFIP_NOUNKNOWN)
@@ -397,9 +392,9 @@ local conn = open(nil, nil)
 start(conn)
 check(through(conn, "OOMENVFROM") == "data", "out of memory at MAIL: 451 at DATA")
 check(mt.abort(conn) == nil, "abort")
-check(through(conn, "OOMHEADER") == "body", "out of memory at a header: 451 at the body")
+check(through(conn, "OOMHEADER") == "eom", "out of memory at a header: 451 at the end")
 check(mt.abort(conn) == nil, "abort")
-check(through(conn, "OOMBODY") == "body", "out of memory in the body: 451 at once")
+check(through(conn, "OOMBODY") == "eom", "out of memory in the body: 451 at the end")
 check(mt.abort(conn) == nil, "abort")
 check(through(conn, "OOMEOM") == "eom", "out of memory at the end: 451 4.3.0")
 envelope(conn, "OOMAFTER")
@@ -488,6 +483,14 @@ def main():
             if not re.search(want, log, re.M):
                 failures.append("log: " + want)
                 print("FAIL: no log line like %r in\n%s" % (want, log))
+        # Past --max-size the whole message is counted: each of the two
+        # lines gives at least the body's bytes (its CRLFs as LFs), not the
+        # 4 KB kept.
+        sizes = [int(n) for n in re.findall(r": unscreened reason=too-large action=reject size=(\d+) ", log)]
+        body_size = 600 * (len(jis("会議の資料です")) + 1)
+        if len(sizes) != 2 or min(sizes) < body_size:
+            failures.append("log: whole size past --max-size")
+            print("FAIL: sizes logged past --max-size %r, want two of at least %d" % (sizes, body_size))
         # Hostile macros: one line for each message, each a line of its own.
         raw = open(plain.log_path, "rb").read()
         for n in range(1, 6):

@@ -3,6 +3,8 @@
 #include "explain/outcome.h"
 
 #include "explain/mbox_split.h"
+#include "base/ascii.h"
+#include "decode/mime_header.h"
 #include "platform/read_failure.h"
 #include "platform/file_load.h"
 
@@ -11,35 +13,10 @@ namespace ngscreen::explain {
 std::vector<byte> subject_of(byte_view text) {
     const std::size_t header_end = find_bytes(text, "\n\n");
     const byte_view header = header_end == npos ? text : text.first(header_end + 1);
-    constexpr std::string_view name = "subject:";
-    for (std::size_t line = 0; line < header.size();) {
-        std::size_t end = line;
-        while (end < header.size() && header[end] != '\n') ++end;
-        bool match = end - line >= name.size();
-        for (std::size_t k = 0; match && k < name.size(); ++k)
-            match = (header[line + k] | 0x20) == static_cast<byte>(name[k]) || (name[k] == ':' && header[line + k] == ':');
-        if (!match) {
-            line = end + 1;
-            continue;
-        }
-        std::vector<byte> value;
-        std::size_t p = line + name.size();
-        while (true) {
-            value.insert(value.end(), header.begin() + static_cast<std::ptrdiff_t>(p),
-                         header.begin() + static_cast<std::ptrdiff_t>(end));
-            // A folded line goes on in the next one, which begins with white space.
-            if (end + 1 >= header.size() || (header[end + 1] != ' ' && header[end + 1] != '\t')) break;
-            p = end + 1;
-            end = p;
-            while (end < header.size() && header[end] != '\n') ++end;
-        }
-        std::size_t lead = 0;
-        while (lead < value.size() && (value[lead] == ' ' || value[lead] == '\t')) ++lead;
-        value.erase(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(lead));
-        while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
-        return value;
-    }
-    return {};
+    const std::optional<std::string> value = find_header_field(header, "Subject");
+    if (!value) return {};
+    const std::string_view shown = trim_ascii_space(*value);
+    return std::vector<byte>(shown.begin(), shown.end());
 }
 
 message_outcome classify(const screen_result& result, const ng_list& list, const word_occurrences* occurrences) {

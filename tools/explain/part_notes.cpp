@@ -5,24 +5,17 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/ascii.h"
+#include "decode/mime_header.h"
 #include "transform/charsets/charset.h"
 
 namespace ngscreen::explain {
 
 namespace {
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string lower(std::string_view s) { return ascii_lower(s); }
 
-std::string trim(std::string_view s) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    return std::string(s);
-}
+std::string trim(std::string_view s) { return std::string(trim_ascii_space(s)); }
 
 // A parameter of a header value ("charset"), quoted or not.
 std::string parameter(std::string_view value, std::string_view name) {
@@ -139,26 +132,7 @@ std::string written_name(byte_view header, const std::string& name) {
 }  // namespace
 
 std::string header_field(byte_view header, std::string_view name) {
-    const std::string h(as_chars(header));
-    const std::string low = lower(h);
-    const std::string key = lower(name) + ":";
-    std::size_t at = 0;
-    while (true) {
-        at = low.find(key, at);
-        if (at == std::string::npos) return {};
-        if (at == 0 || low[at - 1] == '\n') break;
-        ++at;
-    }
-    std::string value;
-    std::size_t p = at + key.size();
-    while (p < h.size()) {
-        const std::size_t nl = h.find('\n', p);
-        const std::size_t end = nl == std::string::npos ? h.size() : nl;
-        value += h.substr(p, end - p);
-        if (nl == std::string::npos || nl + 1 >= h.size() || (h[nl + 1] != ' ' && h[nl + 1] != '\t')) break;
-        p = nl + 1;
-    }
-    return trim(value);
+    return trim(find_header_field(header, name).value_or(std::string()));
 }
 
 std::vector<part_note> describe_parts(const std::vector<part_trace>& tree, byte_view text) {

@@ -4,18 +4,36 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <string>
 
 namespace ngscreen::milter {
 
-log_sink::log_sink(bool use_syslog) : syslog_(use_syslog) {
+namespace {
+
+// Through vsyslog: the milter's link sends libmilter's syslog() calls
+// (and any other syslog() call in the program) to this log
+// (libmilter_hooks.h), which must not come back to itself.
+void to_syslog(int priority, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vsyslog(priority, format, args);
+    va_end(args);
+}
+
+}  // namespace
+
+// With no /dev/log, syslog(3) drops every line: the log goes to standard
+// error instead (what a service manager collects), and says so first.
+log_sink::log_sink(bool use_syslog) : syslog_(use_syslog && access("/dev/log", W_OK) == 0) {
     if (syslog_) openlog("ngscreen-milter", LOG_PID, LOG_MAIL);
+    else if (use_syslog) write("--syslog: no /dev/log to write to; logging to standard error instead");
 }
 
 void log_sink::write(std::string_view line) const {
     if (syslog_) {
         const std::string text(line);
-        syslog(LOG_INFO, "%s", text.c_str());
+        to_syslog(LOG_INFO, "%s", text.c_str());
         return;
     }
     std::string text = "ngscreen-milter: ";

@@ -11,9 +11,19 @@
 // smfi_main() runs on a second thread started with HUP, TERM and INT
 // blocked, and this thread keeps them unblocked, with handlers that only
 // set a flag: SIGHUP rereads the list here and never reaches libmilter.
+//
+// At start the descriptor limit is raised to what the system allows (one
+// line says so), the connection cap is set from it (connection_gate.h),
+// libmilter's calls are routed through libmilter_hooks.h, and the
+// allocator is told to give big blocks back to the system when they are
+// freed (a message's bytes are one such block).
+#include <malloc.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -23,12 +33,16 @@
 #include <ctime>
 #include <iostream>
 #include <new>
+#include <string>
 #include <thread>
+#include <utility>
 #include <variant>
 
 #include <libmilter/mfapi.h>
 
 #include "base/cpu_features.h"
+#include "milter/connection_gate.h"
+#include "milter/libmilter_hooks.h"
 #include "milter/list_holder.h"
 #include "milter/listen_socket.h"
 #include "milter/log_line.h"
@@ -74,6 +88,27 @@ void remove_socket_file(const std::string& where) {
     if (const std::optional<std::string> path = unix_socket_path(where)) unlink(path->c_str());
 }
 
+// The soft descriptor limit raised to the hard one (systemd starts a
+// service at 1024 unless its unit says LimitNOFILE=); the limit in force
+// afterwards, and the line that says so.
+std::pair<std::size_t, std::string> raise_descriptor_limit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return {1024, "descriptor limit unknown: 1024 assumed"};
+    // A hard limit of "unlimited" is still bounded by the kernel's nr_open.
+    constexpr rlim_t most = rlim_t{1} << 20;
+    const rlim_t before = limit.rlim_cur;
+    const rlim_t wanted = limit.rlim_max == RLIM_INFINITY ? most : std::min(limit.rlim_max, most);
+    if (before != RLIM_INFINITY && before < wanted) {
+        rlimit raised = limit;
+        raised.rlim_cur = wanted;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    const std::size_t now = limit.rlim_cur == RLIM_INFINITY ? most : static_cast<std::size_t>(limit.rlim_cur);
+    std::string line = "descriptor limit " + std::to_string(now);
+    if (now != before) line += " (raised from " + std::to_string(before) + ")";
+    return {now, line};
+}
+
 void write_refresh(const log_sink& log, const list_holder::refresh_result& r) {
     for (const std::string& line : r.findings) log.write(line);
     if (!r.message.empty()) log.write(r.message);
@@ -102,6 +137,30 @@ int run(int argc, char** argv) {
         return exit_failure;
     }
     const log_sink log(options.syslog);
+    install_libmilter_hooks(nullptr, &log);
+    // Blocks of 256 KB and more (a message's bytes, the screening's work
+    // areas) are mapped for themselves and unmapped when freed, so what a
+    // big message needed goes back to the system when it ends; without
+    // this glibc raises the threshold after the first such block is freed
+    // and keeps the next ones in its heaps.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+    const auto [descriptor_limit, limit_line] = raise_descriptor_limit();
+    std::size_t cap = default_connection_cap(descriptor_limit);
+    std::string cap_note = " (from the descriptor limit)";
+    if (options.max_connections) {
+        cap = std::min(*options.max_connections, largest_connection_cap(descriptor_limit));
+        cap_note = cap < *options.max_connections ? " (--max-connections " +
+                                                        std::to_string(*options.max_connections) +
+                                                        " is more than the descriptor limit leaves)"
+                                                  : " (--max-connections)";
+    }
+    connection_gate gate(descriptor_limit, cap);
+    // Whatever return leaves run(), the hooks stop pointing at the gate
+    // and the log before they go.
+    struct hooks_reset {
+        ~hooks_reset() { install_libmilter_hooks(nullptr, nullptr); }
+    } reset_hooks_at_return;
     list_holder list(options.list_path ? *options.list_path
                                        : ngscreen::ng_list_path(argv[0] ? argv[0] : "", ngscreen::is_system_lead_byte),
                      ngscreen::list_form_for(options.mode));
@@ -137,6 +196,7 @@ int run(int argc, char** argv) {
         return exit_failure;
     }
     disable_delay_on_listening_sockets();
+    install_libmilter_hooks(&gate, &log);
 
     signal(SIGPIPE, SIG_IGN);
     set_handler(SIGHUP, on_reload_signal);
@@ -155,6 +215,8 @@ int run(int argc, char** argv) {
         loop_ended = true;
     });
     pthread_sigmask(SIG_UNBLOCK, &control, nullptr);
+    log.write(limit_line + "; at most " + std::to_string(cap) + " connections at once" + cap_note +
+              ", each closed after " + std::to_string(options.timeout_seconds) + " s of silence (--timeout)");
     log.write("listening on " + log_value(socket) + listening_note(socket) + ", " +
               (options.mode == ngscreen::screen_mode::full_mime ? "full-MIME mode" : "ISO-2022-JP mode (ISO-2022-JP text only)"));
     using clock = std::chrono::steady_clock;
@@ -167,6 +229,21 @@ int run(int argc, char** argv) {
         const bool forced = reload_asked != 0;
         reload_asked = 0;
         if (stop_asked) break;
+        // Refusals past the connection cap not yet told (at most a line a
+        // minute; the first one is told as it happens), and connections
+        // silent past --timeout shut down, within a second (libmilter looks
+        // only every ten minutes); libmilter then reads their end and
+        // closes them.
+        try {
+            const auto now = connection_gate::clock::now();
+            if (const auto line = gate.refusal_line(now)) log.write(*line);
+            const std::size_t silent = gate.close_silent(std::chrono::seconds(options.timeout_seconds), now,
+                                                         [](int fd) { shutdown(fd, SHUT_RDWR); });
+            if (silent != 0)
+                log.write("closed " + std::to_string(silent) + (silent == 1 ? " connection" : " connections") +
+                          " silent for " + std::to_string(options.timeout_seconds) + " s (--timeout)");
+        } catch (const std::bad_alloc&) {
+        }
         try {
             const list_holder::refresh_result r =
                 list.refresh(forced ? list_trigger::explicit_reload : list_trigger::automatic);
@@ -194,7 +271,9 @@ int run(int argc, char** argv) {
     if (loop_ended) {
         loop.join();
         log.write("stopped: the milter loop ended");
-        return exit_failure;
+        // libmilter's threads may still be in a callback, the gate or the
+        // log: no destructor runs under them (see below).
+        std::_Exit(exit_failure);
     }
     // smfi_stop() waits for libmilter's listener to wake up, which it does
     // every few seconds; a service manager and a test would wait that long

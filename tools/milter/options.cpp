@@ -90,7 +90,8 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
             if (name != "--socket" && name != "--list" && name != "--mode" && name != "--on-ng-word" && name != "--on-no-japanese" &&
                 name != "--on-too-large" && name != "--on-too-deep" && name != "--ng-word-reply" &&
                 name != "--no-japanese-reply" && name != "--too-large-reply" && name != "--too-deep-reply" && name != "--tag-header" && name != "--skip-network" &&
-                name != "--max-size" && name != "--timeout" && name != "--stats-file" &&
+                name != "--max-size" && name != "--timeout" && name != "--max-connections" &&
+                name != "--stats-file" &&
                 name != "--stats-interval" && name != "--socket-group" && name != "--socket-mode")
                 return usage_error{"unknown option '" + std::string(arg) + "'"};
             if (i + 1 >= argc || argv[i + 1] == nullptr) return usage_error{std::string(name) + " needs a value"};
@@ -144,6 +145,12 @@ std::variant<milter_options, usage_error> parse_options(int argc, const char* co
             const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
             if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < 1) return bad("a number of seconds above 0");
             o.timeout_seconds = n;
+        } else if (name == "--max-connections") {
+            std::size_t n = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (v.empty() || ec != std::errc() || end != v.data() + v.size() || n < 1)
+                return bad("a number of connections above 0");
+            o.max_connections = n;
         } else if (name == "--stats-file") {
             if (v.empty()) return bad("a path");
             o.stats_file = v;
@@ -196,7 +203,8 @@ Options:
   --on-ng-word ACTION      action for a message with an NG word (reject)
   --on-no-japanese ACTION  action for a message with no Japanese text (tag)
   --on-too-large ACTION    action for a message past --max-size, which is not
-                           screened (accept)
+                           screened (tag: X-NGScreen: unscreened;
+                           reason=too-large)
   --on-too-deep ACTION     action for a message whose MIME structure goes
                            deeper than full-MIME mode reads (reject)
                            ACTION: reject (550 5.7.1), tempfail (451 4.7.1),
@@ -217,7 +225,12 @@ Options:
                            mail in any other charset having no Japanese text
   --full-mime              the same as --mode full-mime
   --max-size BYTES         largest message screened (10240000; K, M, G)
-  --timeout SECONDS        drop a server that stays silent this long (7210)
+  --timeout SECONDS        close a connection silent this long (330: past
+                           Postfix's own 300-second waits)
+  --max-connections N      connections open at once; past it a new one is
+                           closed at once, so the server applies its
+                           milter_default_action (the descriptor limit less
+                           64, at most 4000)
   --stats-file PATH        write counters there in the Prometheus text format
                            (for the node exporter's textfile collector)
   --stats-interval SECONDS how often to write the stats file (60); it is

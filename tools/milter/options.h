@@ -8,7 +8,8 @@
 //                          program, found as the filter finds it)
 //   --on-ng-word ACTION    reject | tempfail | quarantine | tag | accept
 //   --on-no-japanese ACTION
-//   --on-too-large ACTION  for messages past --max-size (not screened)
+//   --on-too-large ACTION  for messages past --max-size (not screened;
+//                          tagged by default)
 //   --on-too-deep ACTION   full-MIME mode: for messages whose structure
 //                          goes deeper than the walk reads (default reject)
 //   --ng-word-reply TEXT, --no-japanese-reply TEXT, --too-large-reply TEXT,
@@ -25,7 +26,12 @@
 //                          a Unix socket's group (name or number) and mode
 //                          (octal, 0 to 0777); only with a unix: socket
 //   --max-size BYTES       plain bytes, or with a K, M or G suffix (1024s)
-//   --timeout SECONDS      how long to wait on a silent server (libmilter's)
+//   --timeout SECONDS      how long a connection may stay silent before it
+//                          is closed (libmilter's; 330, past Postfix's own
+//                          300-second waits)
+//   --max-connections N    connections open at once; past it a new one is
+//                          closed at once (connection_gate.h; default from
+//                          the descriptor limit)
 //   --stats-file PATH      counters in the Prometheus text format, written
 //                          atomically (milter_stats.h)
 //   --stats-interval SECONDS  how often the stats file is written (60); it
@@ -61,7 +67,9 @@ struct milter_options {
     std::optional<std::string> list_path;
     action on_ng_word = action::reject;
     action on_no_japanese = action::tag;
-    action on_too_large = action::accept;
+    // A message past --max-size is kept unscreened but marked, so a rule
+    // downstream can tell it from mail that was screened and passed.
+    action on_too_large = action::tag;
     action on_too_deep = action::reject;
     std::string ng_word_reply = "Message refused: it contains a word that is not accepted here";
     std::string no_japanese_reply = "Message refused: it holds no Japanese text";
@@ -77,7 +85,10 @@ struct milter_options {
     std::optional<std::string> socket_group;
     std::optional<mode_t> socket_mode;
     std::size_t max_size = 10240000;  // the mail server's own default limit
-    int timeout_seconds = 7210;
+    // Past Postfix's own waits (smtpd_timeout and milter_content_timeout,
+    // 300 s each), so a connection the server still uses is never cut.
+    int timeout_seconds = 330;
+    std::optional<std::size_t> max_connections;
     std::optional<std::string> stats_file;
     int stats_interval = 60;
     bool syslog = false;

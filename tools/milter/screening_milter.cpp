@@ -3,6 +3,8 @@
 // callback catches what it throws and answers with a temporary failure.
 #include "milter/screening_milter.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -27,7 +29,6 @@ using clock_type = std::chrono::steady_clock;
 
 struct connection {
     bool leading_space = false;  // header values come with the space after the colon
-    bool can_skip = false;       // the server takes "skip the rest of the body"
     bool can_add_header = true;  // the server lets the milter add a field
     bool can_change_header = true;  // ... and remove one
     bool can_quarantine = true;
@@ -240,6 +241,15 @@ const char* remove_forged_tags(SMFICTX* ctx, const connection& c) {
 
 bool keeps_message(action a) { return a != action::reject && a != action::tempfail; }
 
+// After a big message, what the allocator's heaps keep free is given back
+// to the system (its own bytes, 256 KB and more, were unmapped as they
+// were freed: main.cpp); a small message leaves too little to be worth
+// the walk over the heaps.
+void give_back_after(std::size_t message_size) {
+    constexpr std::size_t big = std::size_t{1} << 20;
+    if (message_size >= big) malloc_trim(0);
+}
+
 std::string elapsed_ms(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2fms", seconds * 1000);
@@ -298,6 +308,7 @@ sfsistat screen_at_end(SMFICTX* ctx, connection& c) {
     if (keeps_message(o.what)) stats.count_removed_tags(static_cast<std::size_t>(c.forged_tags));
     stats.observe_screening(seconds);
     end_message(c);
+    give_back_after(size);
     return status;
 }
 
@@ -309,20 +320,18 @@ sfsistat on_negotiate(SMFICTX* ctx, unsigned long f0, unsigned long f1, unsigned
         connection& c = *state_of(ctx);
         *pf0 = f0 & (SMFIF_ADDHDRS | SMFIF_CHGHDRS | SMFIF_QUARANTINE);
         // Each answer the server waits for is a round trip per message (one
-        // per header field): the milter answers only at DATA (a message not
-        // to be screened is accepted there, before its header), for the
-        // body (to ask for the rest to be skipped past --max-size) and at
-        // the end. Body pieces go unanswered only when the server cannot
-        // skip anyway.
-        unsigned long wanted = SMFIP_HDR_LEADSPC | SMFIP_SKIP | SMFIP_NOHELO | SMFIP_NORCPT | SMFIP_NOUNKNOWN |
-                               SMFIP_NR_CONN | SMFIP_NR_MAIL | SMFIP_NR_HDR | SMFIP_NR_EOH;
-        if ((f1 & SMFIP_SKIP) == 0) wanted |= SMFIP_NR_BODY;
+        // per header field, one per body piece): the milter answers only
+        // at DATA (a message not to be screened is accepted there, before
+        // its header) and at the end. A message past --max-size is read to
+        // its end too (nothing more of it is kept), so that its whole size
+        // is known and logged.
+        const unsigned long wanted = SMFIP_HDR_LEADSPC | SMFIP_NOHELO | SMFIP_NORCPT | SMFIP_NOUNKNOWN |
+                                     SMFIP_NR_CONN | SMFIP_NR_MAIL | SMFIP_NR_HDR | SMFIP_NR_EOH | SMFIP_NR_BODY;
         *pf1 = f1 & wanted;
         c.no_reply = *pf1 & (SMFIP_NR_CONN | SMFIP_NR_MAIL | SMFIP_NR_HDR | SMFIP_NR_EOH | SMFIP_NR_BODY);
         *pf2 = 0;
         *pf3 = 0;
         c.leading_space = (*pf1 & SMFIP_HDR_LEADSPC) != 0;
-        c.can_skip = (*pf1 & SMFIP_SKIP) != 0;
         c.can_add_header = (*pf0 & SMFIF_ADDHDRS) != 0;
         c.can_change_header = (*pf0 & SMFIF_CHGHDRS) != 0;
         c.can_quarantine = (*pf0 & SMFIF_QUARANTINE) != 0;
@@ -411,9 +420,8 @@ sfsistat on_body(SMFICTX* ctx, unsigned char* chunk, size_t length) {
         if (accept_now(c, SMFIP_NR_BODY)) return accept_skipped(c);
         if (!c.skip_reason.empty()) return SMFIS_CONTINUE;
         allocation_point("body");
+        // Past the limit nothing more is kept, but the bytes are counted.
         c.message->add_body(byte_view(chunk, chunk ? length : 0));
-        // Past the limit nothing more is kept: the server may stop sending.
-        if (c.message->over_limit() && c.can_skip) return SMFIS_SKIP;
         return SMFIS_CONTINUE;
     });
 }

@@ -10,7 +10,8 @@
 //   reject     reason=too-deep     full-MIME mode: the structure goes
 //                                  deeper than the walk reads
 //                                                          -> --on-too-deep
-//   unscreened reason=too-large    past --max-size, no more of it kept
+//   unscreened reason=too-large    past --max-size, no more of it kept;
+//                                  size= is the whole message's
 //                                                          -> --on-too-large
 //   skip       reason=network | authenticated   not screened, accepted
 //   error      reason=...          cannot screen (no memory, a failed call
@@ -25,12 +26,15 @@
 //   let the milter remove fields gets a temporary failure for such a
 //   message (reason=header-not-removed), never the sender's field.
 // The server's protocol options: the leading space of header values is
-//   asked for when offered, body skipping (to stop reading a message past
-//   --max-size) when offered; HELO, RCPT and unknown commands are declined.
+//   asked for when offered; HELO, RCPT and unknown commands are declined.
 //   The server is asked not to wait for an answer to connect, MAIL, each
-//   header field and the end of the header (and the body pieces, when it
-//   cannot skip anyway): a message is answered at DATA (accepted there when
-//   it is not to be screened), for its body and at its end. A failure at a
+//   header field, the end of the header and each body piece: a message is
+//   answered at DATA (accepted there when it is not to be screened) and at
+//   its end. A message past --max-size is read to its end without being
+//   kept, so its whole size is logged.
+// Memory: a message's bytes are freed when it ends (a block of its own,
+//   unmapped: main.cpp sets the allocator so), and after one of 1 MB or
+//   more the allocator's free memory is given back (malloc_trim). A failure at a
 //   step without an answer is answered at the next step that has one.
 //   Any step the server does not send (no connect, no MAIL) is simply
 //   missing: the message starts with its first header or body piece.

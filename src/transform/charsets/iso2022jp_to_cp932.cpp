@@ -219,7 +219,7 @@ NGSCREEN_TARGET_AVX2 std::size_t convert_iso2022jp_to_cp932_avx2(byte_view in, b
 
 std::size_t convert_iso2022jp_to_cp932(byte_view in, byte* out, bool& japanese_seen) {
 #if NGSCREEN_HAVE_AVX2
-    if (simd::machine_has_avx2()) return convert_iso2022jp_to_cp932_avx2(in, out, japanese_seen);
+    if (simd::use_avx2()) return convert_iso2022jp_to_cp932_avx2(in, out, japanese_seen);
 #endif
     return convert_iso2022jp_to_cp932_plain(in, out, japanese_seen);
 }

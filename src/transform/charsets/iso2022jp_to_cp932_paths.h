@@ -5,7 +5,7 @@
 // convert_iso2022jp_to_cp932_plain: one step at a time, every pair through
 //   the table; the only path of a build without wide paths.
 // convert_iso2022jp_to_cp932_avx2 (only where NGSCREEN_HAVE_AVX2, and only to
-//   be called when simd::machine_has_avx2()): in the JIS X 0208 state,
+//   be called when simd::use_avx2()): in the JIS X 0208 state,
 //   sixteen pairs at a time by the Shift_JIS arithmetic while every pair
 //   lies where CP932 holds exactly the arithmetic's code
 //   (jis0208_pair_is_arithmetic); in the ASCII state, thirty-two bytes at a

@@ -372,7 +372,7 @@ std::size_t convert_jis_to_sjis_avx2(byte_view in, byte* out, bool& japanese_see
 
 std::size_t convert_jis_to_sjis(byte_view in, byte* out, bool& japanese_seen) {
 #if NGSCREEN_HAVE_AVX2
-    if (simd::machine_has_avx2()) return convert_jis_to_sjis_avx2(in, out, japanese_seen);
+    if (simd::use_avx2()) return convert_jis_to_sjis_avx2(in, out, japanese_seen);
 #endif
 #if NGSCREEN_HAVE_SSE2
     if (simd::use_sse2()) return convert_jis_to_sjis_sse2(in, out, japanese_seen);

@@ -5,7 +5,7 @@
 // place or into an area as long as the input, whose bytes past the result
 // are scratch).
 // convert_jis_to_sjis itself takes the widest one this machine runs, chosen
-// once: AVX2 when simd::machine_has_avx2(), otherwise SSE2 (every x86-64
+// once: AVX2 when simd::use_avx2(), otherwise SSE2 (every x86-64
 // processor), otherwise the plain state machine (the only one a build
 // without wide paths, NGSCREEN_SIMD=OFF, contains).
 //   plain  the state machine a pair or a run at a time.
@@ -14,7 +14,7 @@
 //          first, then each run between designations is converted (sixteen
 //          pairs a step) or copied (thirty-two bytes) in one go; the last
 //          128 bytes go through the SSE2 state machine. Call it only when
-//          simd::machine_has_avx2() is true.
+//          simd::use_avx2() is true.
 // Cost: each one pass over the text (the AVX2 one reads each byte twice:
 // once for the listing, once for the run, while it is in cache), no
 // allocation.

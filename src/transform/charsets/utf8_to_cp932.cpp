@@ -287,7 +287,7 @@ transform_result convert_utf8_to_cp932_exact(byte_view in, byte* out) {
 
 std::size_t convert_utf8_to_cp932(byte_view in, byte* out, bool& japanese_seen) {
 #if NGSCREEN_HAVE_AVX2
-    if (simd::machine_has_avx2()) return convert_utf8_to_cp932_avx2(in, out, japanese_seen);
+    if (simd::use_avx2()) return convert_utf8_to_cp932_avx2(in, out, japanese_seen);
 #endif
     return convert_utf8_to_cp932_plain(in, out, japanese_seen);
 }

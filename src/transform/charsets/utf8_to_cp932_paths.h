@@ -5,7 +5,7 @@
 // convert_utf8_to_cp932_plain: one character at a time; the only path of a
 //   build without wide paths.
 // convert_utf8_to_cp932_avx2 (only where NGSCREEN_HAVE_AVX2, and only to be
-//   called when simd::machine_has_avx2()): ASCII thirty-two bytes at a time;
+//   called when simd::use_avx2()): ASCII thirty-two bytes at a time;
 //   eight three-byte characters at a time (lead 0xE1-0xEC or 0xEE-0xEF: kana,
 //   kanji, full-width forms) checked and decoded at once, their codes then
 //   read from the table one by one while each has two bytes (no gathers:

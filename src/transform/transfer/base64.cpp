@@ -379,7 +379,7 @@ std::size_t decode_base64_avx2(byte_view in, byte* out) { return decode_with(in,
 
 std::size_t decode_base64(byte_view in, byte* out) {
 #if NGSCREEN_HAVE_AVX2
-    if (simd::machine_has_avx2()) return decode_base64_avx2(in, out);
+    if (simd::use_avx2()) return decode_base64_avx2(in, out);
 #endif
 #if NGSCREEN_HAVE_SSE2
     if (simd::use_sse2()) return decode_base64_sse2(in, out);
@@ -405,7 +405,7 @@ transform_result decode_base64_whole_groups_avx2(byte_view in, byte* out) {
 
 transform_result decode_base64_whole_groups(byte_view in, byte* out) {
 #if NGSCREEN_HAVE_AVX2
-    if (simd::machine_has_avx2()) return decode_base64_whole_groups_avx2(in, out);
+    if (simd::use_avx2()) return decode_base64_whole_groups_avx2(in, out);
 #endif
 #if NGSCREEN_HAVE_SSE2
     if (simd::use_sse2()) return decode_base64_whole_groups_sse2(in, out);

@@ -4,7 +4,7 @@
 // bytes out, same count, in place or apart, never a write past the read
 // position or past the bytes it counts).
 // decode_base64 itself takes the widest one this machine runs, chosen once:
-// AVX2 when simd::machine_has_avx2(), otherwise SSE2 (every x86-64
+// AVX2 when simd::use_avx2(), otherwise SSE2 (every x86-64
 // processor), otherwise the plain loop (the only one a build without wide
 // paths, NGSCREEN_SIMD=OFF, contains).
 //   plain  four table characters a step, one at a time around other bytes.
@@ -12,7 +12,7 @@
 //   avx2   thirty-two characters a step; a step may also skip one run of
 //          other bytes inside its block (the line end of a mail line, LF or
 //          CR LF) by taking the bytes after the run from a second load.
-//          Call it only when simd::machine_has_avx2() is true.
+//          Call it only when simd::use_avx2() is true.
 // Cost: each one pass.
 #pragma once
 

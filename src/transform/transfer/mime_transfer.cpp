@@ -227,7 +227,7 @@ NGSCREEN_TARGET_AVX2 std::size_t decode_base64_mime_avx2(byte_view in, byte* out
 
 std::size_t decode_base64_mime(byte_view in, byte* out) {
 #if NGSCREEN_HAVE_AVX2
-    if (simd::machine_has_avx2()) return decode_base64_mime_avx2(in, out);
+    if (simd::use_avx2()) return decode_base64_mime_avx2(in, out);
 #endif
     return decode_base64_mime_plain(in, out);
 }

@@ -5,7 +5,7 @@
 // decode_base64_mime_plain: one group at a time; the only path of a build
 //   without wide paths.
 // decode_base64_mime_avx2 (only where NGSCREEN_HAVE_AVX2, and only to be
-//   called when simd::machine_has_avx2()): thirty-two table characters at
+//   called when simd::use_avx2()): thirty-two table characters at
 //   a time while no group is begun; a line end or other skipped byte
 //   between whole groups is stepped over there too; everything else
 //   (a pad, a group across a skipped byte, the last bytes) goes through the
