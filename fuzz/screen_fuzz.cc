@@ -11,7 +11,9 @@
 // word in list order equal one plain search per word. The same message is
 // then screened in full-MIME mode, where the text is bounded by the message
 // too, the walk's result equals the text's length, the tree agrees and a
-// second run gives the same answer.
+// second run gives the same answer; and with the list as full-MIME mode
+// reads it, every searched word has its origin on a line of the file.
+#include <algorithm>
 #include <cstring>
 
 #include "fuzz_check.h"
@@ -100,5 +102,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<byte> full_again = fuzz::as_vector(message_text);
     const screen_result f2 = screen_message(full_again, list, {.mode = screen_mode::full_mime});
     FUZZ_CHECK(f2.text == f.text && f2.verdict == f.verdict, "full-MIME: a second run gives another answer");
+
+    // Full-MIME mode's own reading of the list: every searched word has an
+    // origin on a line of the file, is never longer than that line, and a
+    // line gives at most two words (its UTF-8 and its CP932 reading).
+    const ng_list read = load_ng_list(fuzz::as_vector(list_text), list_form::canonical);
+    const std::size_t lines = static_cast<std::size_t>(std::count(list_text.begin(), list_text.end(), '\n')) + 1;
+    FUZZ_CHECK(read.origins.size() == read.words.size(), "full-MIME list: a word without its origin");
+    FUZZ_CHECK(read.words.size() <= 2 * read.list_words, "full-MIME list: more than two readings of a line");
+    for (std::size_t i = 0; i < read.words.size(); ++i) {
+        FUZZ_CHECK(read.words[i].size() <= read.origins[i].written.size(), "full-MIME list: a word longer than its line");
+        FUZZ_CHECK(read.origins[i].line >= 1 && read.origins[i].line <= lines, "full-MIME list: a line not in the file");
+    }
+    std::vector<byte> with_read = fuzz::as_vector(message_text);
+    const screen_result f3 = screen_message(with_read, read, {.find_first_in_list = true, .mode = screen_mode::full_mime});
+    FUZZ_CHECK(!f3.match || f3.match->word < read.words.size(), "full-MIME list: a match past the list");
     return 0;
 }

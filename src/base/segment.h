@@ -4,7 +4,8 @@
 // paragraph, a block, a table cell, a list item, a line, a part. A word a
 // reader reads never runs from one segment into the next, so full-MIME mode
 // writes this byte between two segments and a list word never matches
-// across it: no list word holds it (the list check refuses control bytes),
+// across it: no list word holds it (a word loses its control bytes when the
+// list is loaded for full-MIME mode, and the list check reports them),
 // the canonical form keeps it where it stands, and white-space joining never
 // crosses it.
 // The byte is written only by the walk and the readers that find segments;

@@ -4,18 +4,20 @@
 #include "decode/mime_walker.h"
 
 #include "base/byte_span.h"
+#include "base/segment.h"
 
 #include "decode/mime_delimiter.h"
 #include "decode/mime_header.h"
 #include "decode/multipart.h"
 #include "decode/part_walk.h"
 #include "decode/rfc2231.h"
+#include "decode/text_segments.h"
 #include "transform/html/bidi_controls.h"
 #include "transform/html/char_refs.h"
 #include "transform/charsets/charset.h"
 #include "transform/charsets/charset_detect.h"
 #include "transform/charsets/html_meta_charset.h"
-#include "transform/html/html_text.h"
+#include "transform/html/html_reader.h"
 #include "transform/transfer/mime_transfer.h"
 
 namespace ngscreen {
@@ -23,6 +25,12 @@ namespace ngscreen {
 namespace {
 
 void append(std::vector<byte>& out, byte_view bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+
+// Ends the segment the text holds last, if any: what is appended next is a
+// segment of its own (a header field, a body, a part).
+void end_segment(std::vector<byte>& out) {
+    if (!out.empty() && out.back() != segment_boundary) out.push_back(segment_boundary);
+}
 
 // Drops zero bytes and the "\r" of every "\r\n"; returns the new length.
 // `clean` says whether `s` held neither a zero byte nor any "\r".
@@ -144,12 +152,14 @@ std::size_t walk_mime_part(walk_context& ctx, std::span<byte> part, bool top_lev
     std::size_t appended = walk_part_in(ctx, part, top_level, depth, false, false, delimiter_lease::first());
     ctx.second_readings = nullptr;
     ctx.second_reading_budget = 0;
+    const std::size_t before = ctx.out.size();
+    if (!second.empty()) end_segment(ctx.out);
     if (ctx.tree && !second.empty())
         for (std::size_t i = first_entry; i < ctx.tree->size(); ++i)
             if ((*ctx.tree)[i].second_appended) (*ctx.tree)[i].second_text_start += ctx.out.size();
     ctx.out.insert(ctx.out.end(), second.begin(), second.end());
-    ctx.second_reading_bytes = second.size();
-    return appended + second.size();
+    ctx.second_reading_bytes = ctx.out.size() - before;
+    return appended + ctx.second_reading_bytes;
 }
 
 namespace {
@@ -330,12 +340,16 @@ std::size_t read_part(walk_context& ctx, part_record& pw, std::span<byte> part, 
     unsigned flags = 0, stages = 0;
     const auto render_header = [&]() {
         if (!render) return;
+        end_segment(ctx.out);
         const std::size_t at = ctx.out.size();
         render_mime_header(header, ctx.out, ctx.japanese_seen);
         // RFC 2231 values (filename*=UTF-8''...) read as mail programs show them.
-        const std::span<byte> rendered(ctx.out.data() + at, ctx.out.size() - at);
-        ctx.out.resize(at + decode_rfc2231_values(rendered, ctx.japanese_seen));
-        stages |= stage_header;
+        std::span<byte> rendered(ctx.out.data() + at, ctx.out.size() - at);
+        rendered = rendered.first(decode_rfc2231_values(rendered, ctx.japanese_seen));
+        // Only the fields a reader sees, each a segment.
+        rendered = rendered.first(drop_segment_bytes(rendered));
+        ctx.out.resize(at + screened_header_fields(rendered, top_level ? header_fields::message : header_fields::part));
+        if (top_level || ctx.out.size() > at) stages |= stage_header;
         pw.header_appended();
     };
 
@@ -346,12 +360,19 @@ std::size_t read_part(walk_context& ctx, part_record& pw, std::span<byte> part, 
     const bool digest_message = in_digest && ct.type.empty();
     const bool is_text = ct.type.empty() && !digest_message ? true : ct.type == "text";
     const bool is_multipart = ct.type == "multipart";
-    const bool is_message = digest_message || (ct.type == "message" && (ct.subtype == "rfc822" || ct.subtype == "global"));
+    // An enclosed message, or its header alone, or a fragment of one (the
+    // first holds its header and the start of its body).
+    const bool is_message =
+        digest_message || (ct.type == "message" && (ct.subtype == "rfc822" || ct.subtype == "global" ||
+                                                    ct.subtype == "news" || ct.subtype == "rfc822-headers" ||
+                                                    ct.subtype == "global-headers" || ct.subtype == "partial"));
     if (!is_text && !is_multipart && !is_message) {
         if (!top_level) render_header();
         return pw.finish(flags, stages, false);
     }
     if (is_text) flags |= flag_is_text;
+    // A text part inside another shows a reader its file name, if any.
+    if (is_text && !top_level) render_header();
     if (is_multipart) flags |= flag_is_multipart;
 
     // 5 Transfer decoding, then the body is tidied. A multipart body is never
@@ -371,6 +392,12 @@ std::size_t read_part(walk_context& ctx, part_record& pw, std::span<byte> part, 
     // UTF-16 text is full of zero bytes: it is converted before they go.
     const charset_id labelled = is_text ? find_charset(ct.charset) : charset_id{};
     const bool utf16 = is_utf16(labelled.kind);
+    // Binary is not text: bytes no charset reads as text (a file labelled
+    // text) are not screened as text, only the part's file names (above).
+    if (is_text && !utf16 && looks_binary(body)) {
+        if (ctx.tree) pw.charset_used("binary", "not text", std::string());
+        return pw.finish(flags, stages, false);
+    }
     if (utf16) body = body.first(convert_to_cp932(labelled, body, body.data(), ctx.japanese_seen));
     bool body_clean = clean && body_encoding == transfer_encoding::identity && !utf16;
     if (!body_clean) body = body.first(tidy(body, body_clean));
@@ -410,14 +437,38 @@ std::size_t read_part(walk_context& ctx, part_record& pw, std::span<byte> part, 
             converted_from = std::string(id.kind == charset_kind::single_byte ? id.name : charset_kind_name(id.kind));
         }
         if (ctx.tree) pw.charset_used(charset_name(id), choice.reason, std::move(converted_from));
+        // The byte that ends a segment is written by the walk alone.
+        text = text.first(drop_segment_bytes(text));
         if (ct.flowed && ct.subtype == "plain") text = text.first(join_flowed(text, ct.delsp));
         if (html) {
+            // The HTML reader writes its text in an area of its own
+            // (html_reader.h): the document's visible text, both readings.
             flags |= flag_is_html;
-            text = text.first(strip_html(text, text.data()));
-            text = text.first(decode_char_refs(text, text.data(), ctx.japanese_seen));
             stages |= stage_strip_tags | stage_char_refs;
+            const std::vector<byte> shown = read_html_text(text, ctx.japanese_seen);
+            end_segment(ctx.out);
+            append(ctx.out, shown);
+            if (!shown.empty()) stages |= stage_body;
+            return pw.finish(flags, stages, true);
         }
+        // Each line a segment unless it is wrapped; an uncertain line end
+        // is read both ways, the joined reading as a second reading.
+        std::vector<byte> joined;
+        const bool two = ctx.second_readings && !ctx.in_second_reading;
+        text = text.first(mark_line_ends(text, two ? &joined : nullptr));
+        end_segment(ctx.out);
         append(ctx.out, text);
+        if (!joined.empty()) {
+            if (joined.size() + 1 <= ctx.second_reading_budget) {
+                ctx.second_reading_budget -= joined.size() + 1;
+                end_segment(*ctx.second_readings);
+                const std::size_t at = ctx.second_readings->size();
+                append(*ctx.second_readings, joined);
+                pw.second_text(at, joined.size());
+            } else {
+                ctx.second_reading_budget = 0;
+            }
+        }
         if (!text.empty()) stages |= stage_body;
         return pw.finish(flags, stages, true);
     }

@@ -74,4 +74,19 @@ std::string cp932_display(byte_view text, display_target target) {
     return s;
 }
 
+std::string list_word_display(byte_view written, bool utf8, display_target target) {
+    if (!utf8) return cp932_display(written, target);
+    const list::cp932_conversion converted = list::utf8_to_cp932(written);
+    if (target == display_target::shift_jis && !converted.stopped_at) return cp932_display(converted.bytes, target);
+    std::string s;
+    s.reserve(written.size());
+    for (const list::text_char& c : list::decode_utf8(written)) {
+        if (c.valid && !is_control(c.code))
+            s.append(as_chars(written.subspan(c.offset, c.length)));
+        else
+            for (std::size_t k = 0; k < c.length; ++k) append_hex_mark(s, written[c.offset + k]);
+    }
+    return s;
+}
+
 }  // namespace ngscreen

@@ -46,6 +46,13 @@ std::vector<display_unit> cp932_display_units(byte_view text, std::size_t from, 
 // The whole text as one string.
 std::string cp932_display(byte_view text, display_target target = display_target::utf8);
 
+// A word of the list as its line writes it (ng_words.h, list_word_origin):
+// CP932 as above; a line read as UTF-8 (`utf8`) for a UTF-8 target as its
+// own bytes, a control character as "<HH>", and for a Shift_JIS target in
+// CP932 by the core's converter. So a log shows "カジノ" where the list
+// says カジノ, never the canonical form searched ("ｶｼﾞﾉ").
+std::string list_word_display(byte_view written, bool utf8, display_target target = display_target::utf8);
+
 // "<85>": a byte that is no character, as the units show it.
 void append_hex_mark(std::string& out, byte b);
 

@@ -10,6 +10,8 @@
 #include "inspect/header_sample.h"
 #include "screen/ng_words.h"
 #include "inspect/word_containment.h"
+#include "base/sjis_lead.h"
+#include "transform/canonical/canonical_form.h"
 #include "transform/charsets/cp932_tables.h"
 #include "transform/charsets/jis_to_sjis.h"
 
@@ -24,15 +26,19 @@ const char* finding_name(finding_kind kind) {
         case finding_kind::unused: return "unused";
         case finding_kind::utf8: return "utf-8";
         case finding_kind::euc_jp: return "euc-jp";
+        case finding_kind::cut_word: return "cut-word";
         case finding_kind::not_cp932: return "not-cp932";
         case finding_kind::only_space: return "only-space";
         case finding_kind::leading_space: return "leading-space";
         case finding_kind::trailing_space: return "trailing-space";
         case finding_kind::carriage_return: return "carriage-return";
+        case finding_kind::control_byte: return "control-byte";
         case finding_kind::duplicate: return "duplicate";
         case finding_kind::redundant: return "redundant";
         case finding_kind::header_word: return "header-word";
         case finding_kind::short_word: return "short-word";
+        case finding_kind::same_canonical: return "same-canonical";
+        case finding_kind::space_between: return "space-between";
     }
     return "?";
 }
@@ -45,6 +51,8 @@ bool blocks_list(finding_kind kind) {
         case finding_kind::list_end:
         case finding_kind::utf8:
         case finding_kind::euc_jp:
+        case finding_kind::cut_word:
+        case finding_kind::not_cp932:
         case finding_kind::only_space:
         case finding_kind::header_word:
             return true;
@@ -57,6 +65,13 @@ std::vector<list_finding> blocking_findings(const list_report& report) {
     std::vector<list_finding> found;
     for (const list_finding& f : report.findings)
         if (blocks_list(f.kind)) found.push_back(f);
+    return found;
+}
+
+std::vector<list_finding> tidy_findings(const list_report& report) {
+    std::vector<list_finding> found;
+    for (const list_finding& f : report.findings)
+        if (!blocks_list(f.kind)) found.push_back(f);
     return found;
 }
 
@@ -138,17 +153,85 @@ std::optional<euc_reading> read_as_euc_jp(byte_view w) {
     return r;
 }
 
+// Where a word ends half-way through a UTF-8 character: the length of the
+// valid text before a last sequence cut short, or npos.
+std::size_t utf8_cut_at(byte_view w) {
+    for (std::size_t back = 1; back <= 3 && back <= w.size(); ++back) {
+        const byte b = w[w.size() - back];
+        if (b >= 0x80 && b < 0xC0) continue;  // a continuation byte: look further back
+        const std::size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+        if (need <= back) return npos;
+        const byte_view before = w.first(w.size() - back);
+        const std::vector<text_char> chars = decode_utf8(before);
+        const bool non_ascii = std::any_of(chars.begin(), chars.end(), [](const text_char& c) { return c.code >= 0x80; });
+        return all_valid(chars) && non_ascii ? before.size() : npos;
+    }
+    return npos;
+}
+
+// A line not read as a word, shown as UTF-8 when it is UTF-8 text, else
+// as CP932.
+std::string show_line(byte_view line) {
+    const std::vector<text_char> as_utf8 = decode_utf8(line);
+    const bool non_ascii = std::any_of(as_utf8.begin(), as_utf8.end(), [](const text_char& c) { return c.code >= 0x80; });
+    return non_ascii && all_valid(as_utf8) ? show_utf8(line) : show_cp932(line);
+}
+
+bool is_space_byte(byte c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+// Whether the canonical form removed white space: the word less its
+// spaces is no longer than the form. (The form removes nothing else but
+// marks joined to kana, which shorten both alike.)
+bool lost_space(byte_view word, const std::vector<byte>& form) {
+    std::size_t spaces = 0, form_spaces = 0;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+        if (is_space_byte(word[k])) ++spaces;
+        if (word[k] == 0x81 && k + 1 < word.size() && word[k + 1] == 0x40) ++spaces, ++k;  // ideographic space
+        else if (is_sjis_lead(word[k])) ++k;
+    }
+    for (const byte c : form)
+        if (is_space_byte(c)) ++form_spaces;
+    return form_spaces < spaces;
+}
+
 struct word_checker {
     byte_view text;
     list_report& report;
+    list_form form;
 
     void add(std::size_t line, finding_kind kind, std::string word, std::string detail) {
         report.findings.push_back({line, kind, std::move(word), std::move(detail)});
     }
 
-    // utf-8, euc-jp, not-cp932: at most one of them, the first that holds.
-    // Gives the word as it reads in the encoding it was found to be in, for
-    // the findings after this one.
+    // A CP932 lead byte at the end of the word: the second byte is missing.
+    bool check_cut_cp932(std::size_t line, byte_view w, const std::string& shown_word) {
+        const std::vector<text_char> chars = decode_cp932(w);
+        if (chars.empty() || chars.back().valid || chars.back().offset + 1 != w.size() || !is_sjis_lead(w.back()))
+            return false;
+        add(line, finding_kind::cut_word, shown_word,
+            "ends in " + hex_bytes(w.last(1)) +
+                ", the first byte of a double-byte character without its second: the file was cut short or "
+                "read while it was written, and this fragment would match every character that begins with "
+                "that byte");
+        return true;
+    }
+
+    void report_not_cp932(std::size_t line, byte_view w, const std::string& shown_word) {
+        const std::vector<text_char> as_cp932 = decode_cp932(w);
+        std::string bad;
+        for (const text_char& c : as_cp932)
+            if (!c.valid) {
+                bad = "byte " + hex_bytes(w.subspan(c.offset, 1)) + " at byte " + std::to_string(c.offset + 1);
+                break;
+            }
+        add(line, finding_kind::not_cp932, shown_word,
+            bad + " is no CP932 character" + (form == list_form::canonical ? " and the word is no UTF-8" : "") +
+                ": the word is broken, and Japanese mail never holds it");
+    }
+
+    // The ISO-2022-JP mode: utf-8, euc-jp, cut-word, not-cp932: at most one
+    // of them, the first that holds. Gives the word as it reads in the
+    // encoding it was found to be in, for the findings after this one.
     std::string check_encoding(std::size_t line, byte_view w, const std::string& shown_word) {
         const std::vector<text_char> as_cp932 = decode_cp932(w);
         const bool valid_cp932 = all_valid(as_cp932);
@@ -160,7 +243,9 @@ struct word_checker {
         }
         if (all_valid(as_utf8) && non_ascii && (long_char || !valid_cp932)) {
             const cp932_conversion converted = utf8_to_cp932(w);
-            std::string detail = "saved in UTF-8, so it never matches: the filter compares CP932 bytes; ";
+            std::string detail =
+                "UTF-8 word: the ISO-2022-JP mode compares it byte for byte and will never find it in converted "
+                "text; convert the list (ngscreen-list convert) or screen in full-MIME mode, which reads it; ";
             if (converted.stopped_at)
                 detail += "CP932 has no " + describe_char(w, *converted.stopped_at) + ", so the word cannot be written at all";
             else
@@ -168,22 +253,45 @@ struct word_checker {
             add(line, finding_kind::utf8, show_utf8(w), detail);
             return show_utf8(w);
         }
-        if (const std::optional<euc_reading> euc = read_as_euc_jp(w); euc && (!valid_cp932 || euc->odd_as_cp932)) {
-            add(line, finding_kind::euc_jp, show_cp932(euc->cp932),
-                "saved in EUC-JP, so it never matches: the filter compares CP932 bytes; in CP932 it is " +
-                    hex_bytes(euc->cp932));
-            return show_cp932(euc->cp932);
+        if (const std::optional<std::string> euc = check_euc_jp(line, w, valid_cp932)) return *euc;
+        if (!valid_cp932 && !check_cut_cp932(line, w, shown_word)) report_not_cp932(line, w, shown_word);
+        return shown_word;
+    }
+
+    std::optional<std::string> check_euc_jp(std::size_t line, byte_view w, bool valid_cp932) {
+        const std::optional<euc_reading> euc = read_as_euc_jp(w);
+        if (!euc || (valid_cp932 && !euc->odd_as_cp932)) return std::nullopt;
+        add(line, finding_kind::euc_jp, show_cp932(euc->cp932),
+            "saved in EUC-JP, so it never matches: the filter compares CP932 bytes; in CP932 it is " +
+                hex_bytes(euc->cp932) + "; save the list as UTF-8");
+        return show_cp932(euc->cp932);
+    }
+
+    // Full-MIME mode, for a word it does not read as UTF-8 (read_list_word):
+    // a UTF-8 character CP932 lacks, a UTF-8 character cut short on an open
+    // last line, EUC-JP, a cut CP932 character, bytes of no character.
+    std::string check_encoding_full(std::size_t line, byte_view w, const std::string& shown_word, bool open_last) {
+        const std::vector<text_char> as_utf8 = decode_utf8(w);
+        if (all_valid(as_utf8)) {
+            const cp932_conversion converted = utf8_to_cp932(w);
+            if (converted.stopped_at && converted.stopped_at->valid) {
+                add(line, finding_kind::utf8, show_utf8(w),
+                    "CP932 has no " + describe_char(w, *converted.stopped_at) +
+                        ": full-MIME mode searches CP932, so this word can never be found");
+                return show_utf8(w);
+            }
         }
-        if (!valid_cp932) {
-            std::string bad;
-            for (const text_char& c : as_cp932)
-                if (!c.valid) {
-                    bad = "byte " + hex_bytes(w.subspan(c.offset, 1)) + " at byte " + std::to_string(c.offset + 1);
-                    break;
-                }
-            add(line, finding_kind::not_cp932, shown_word,
-                bad + " is no CP932 character: the word is not CP932 text, and Japanese mail never holds it");
+        const bool valid_cp932 = all_valid(decode_cp932(w));
+        if (open_last) {
+            if (const std::size_t cut = utf8_cut_at(w); cut != npos) {
+                add(line, finding_kind::cut_word, show_utf8(w.first(cut)) + show_cp932(w.subspan(cut)),
+                    "the last line has no line end and ends half-way through a UTF-8 character: the file was cut "
+                    "short or read while it was written");
+                return show_utf8(w.first(cut));
+            }
         }
+        if (const std::optional<std::string> euc = check_euc_jp(line, w, valid_cp932)) return *euc;
+        if (!valid_cp932 && !check_cut_cp932(line, w, shown_word)) report_not_cp932(line, w, shown_word);
         return shown_word;
     }
 
@@ -205,33 +313,54 @@ struct word_checker {
 
 }  // namespace
 
+list_encoding guess_list_encoding(byte_view text) {
+    if (starts_with(text, bytes_of("\xFF\xFE")) || starts_with(text, bytes_of("\xFE\xFF"))) return list_encoding::utf16;
+    if (starts_with(text, bytes_of(utf8_bom))) text = text.subspan(3);
+    if (all_valid(decode_utf8(text))) return list_encoding::utf8;
+    const bool valid_cp932 = all_valid(decode_cp932(text));
+    // EUC-JP by lines, so that a pair never spans a line end.
+    bool euc = true, pair_seen = false, odd = false;
+    for (const raw_line& l : split_lines(text)) {
+        const byte_view line = text.subspan(l.start, l.end - l.start);
+        if (std::all_of(line.begin(), line.end(), [](byte b) { return b < 0x80; })) continue;
+        const std::optional<euc_reading> r = read_as_euc_jp(line);
+        if (!r) {
+            euc = false;
+            break;
+        }
+        pair_seen = true;
+        odd |= r->odd_as_cp932;
+    }
+    if (euc && pair_seen && (!valid_cp932 || odd)) return list_encoding::euc_jp;
+    return valid_cp932 ? list_encoding::cp932 : list_encoding::unknown;
+}
+
 std::string show_list_word(byte_view w, bool first_line) {
     if (first_line && starts_with(w, bytes_of(utf8_bom))) return "\\uFEFF" + show_cp932(w.subspan(3));
     return show_cp932(w);
 }
 
-list_report check_list(byte_view text) {
+list_report check_list(byte_view text, list_form form) {
     list_report report;
-    word_checker checker{text, report};
-    const std::vector<byte_view> words = parse_ng_words(text);
-    const std::vector<raw_line> lines = split_lines(text);
+    word_checker checker{text, report, form};
+    // Lines are counted after a UTF-8 byte-order mark, as the readers do.
+    const byte_view body = starts_with(text, bytes_of(utf8_bom)) ? text.subspan(3) : text;
+    const std::vector<list_line> words = read_list_lines(text, form);
+    const std::vector<raw_line> lines = split_lines(body);
     report.words = words.size();
-    const auto line_bytes = [&](const raw_line& l) { return text.subspan(l.start, l.end - l.start); };
+    report.last_line_open = lines.size() > 1 && !lines.back().has_end;
+    const auto line_bytes = [&](const raw_line& l) { return body.subspan(l.start, l.end - l.start); };
 
-    if (starts_with(text, bytes_of(utf8_bom))) {
-        checker.add(1, finding_kind::byte_order_mark, words.empty() ? "" : show_list_word(words[0], true),
-                    "the file begins with a UTF-8 byte-order mark: its three bytes become part of the first "
-                    "word, which then never matches");
-    } else if (starts_with(text, bytes_of("\xFF\xFE")) || starts_with(text, bytes_of("\xFE\xFF"))) {
+    if (starts_with(text, bytes_of("\xFF\xFE")) || starts_with(text, bytes_of("\xFE\xFF"))) {
         checker.add(1, finding_kind::byte_order_mark, "",
                     "the file begins with a UTF-16 byte-order mark: the list is saved in UTF-16, whose zero "
-                    "bytes end it at once; save it in CP932 (ngscreen-list convert)");
+                    "bytes end it at once; save it as UTF-8");
     }
 
-    // Where the words end, and why: the first line the filter does not use.
+    // Where the words end, and why: the first line the mode does not use.
     const std::size_t zero = [&] {
-        const void* z = std::memchr(text.data(), 0, text.size());
-        return z ? static_cast<std::size_t>(static_cast<const byte*>(z) - text.data()) : npos;
+        const void* z = std::memchr(body.data(), 0, body.size());
+        return z ? static_cast<std::size_t>(static_cast<const byte*>(z) - body.data()) : npos;
     }();
     const std::size_t n = words.size();
     const auto below_words = [&](std::size_t from) {
@@ -239,29 +368,41 @@ list_report check_list(byte_view text) {
         for (std::size_t i = from; i < lines.size(); ++i) count += lines[i].start != lines[i].end;
         return count;
     };
-    if (n < lines.size()) {
-        const raw_line& stop = lines[n];
-        const std::size_t below = lines.size() - n - 1;
+    std::size_t stop_index = npos;  // in `lines`
+    if (form == list_form::as_written) {
+        if (n < lines.size()) stop_index = n;  // its words are the lines before the stop
+    } else if (zero != npos) {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (zero < lines[i].next) {
+                stop_index = i;
+                break;
+            }
+    }
+    if (stop_index != npos) {
+        const raw_line& stop = lines[stop_index];
+        const std::size_t below = lines.size() - stop_index - 1;
         std::string why_unused;
         if (zero != npos && zero < stop.next) {
-            checker.add(n + 1, finding_kind::zero_byte, show_cp932(line_bytes(stop)),
+            checker.add(stop_index + 1, finding_kind::zero_byte, show_cp932(line_bytes(stop)),
                         "a zero byte (byte " + std::to_string(zero - stop.start + 1) +
                             " of the line) ends the list: this line and the " + plural(below, "line", "lines") +
                             " below it are never used");
-            why_unused = "after the zero byte on line " + std::to_string(n + 1);
-        } else if (stop.has_end && stop.start == stop.end && below_words(n + 1) > 0) {
+            why_unused = "after the zero byte on line " + std::to_string(stop_index + 1);
+        } else if (stop.has_end && stop.start == stop.end && below_words(stop_index + 1) > 0) {
             // Empty lines at the very end of the file lose nothing: only an
             // empty line with words below it is a finding.
-            const std::size_t unused_words = below_words(n + 1);
-            checker.add(n + 1, finding_kind::list_end, "",
-                        "an empty line ends the list: the " + plural(unused_words, "word", "words") +
-                            " below it " + (unused_words == 1 ? "is" : "are") + " never used");
-            why_unused = "below the empty line on line " + std::to_string(n + 1);
+            const std::size_t unused_words = below_words(stop_index + 1);
+            checker.add(stop_index + 1, finding_kind::list_end, "",
+                        "the list ends early at line " + std::to_string(stop_index + 1) + ": the " +
+                            plural(unused_words, "word", "words") + " below it " +
+                            (unused_words == 1 ? "is" : "are") + " not used (the ISO-2022-JP mode stops at the first empty line; full-MIME mode "
+                            "skips empty lines); remove the empty line");
+            why_unused = "below the empty line on line " + std::to_string(stop_index + 1);
         }
         if (!why_unused.empty())
-            for (std::size_t i = n + 1; i < lines.size(); ++i)
+            for (std::size_t i = stop_index + 1; i < lines.size(); ++i)
                 if (lines[i].start != lines[i].end)
-                    checker.add(i + 1, finding_kind::unused, show_cp932(line_bytes(lines[i])),
+                    checker.add(i + 1, finding_kind::unused, show_line(line_bytes(lines[i])),
                                 why_unused + ": never used");
     }
 
@@ -273,40 +414,77 @@ list_report check_list(byte_view text) {
                     "the list holds no word: it never matches (a file emptied by mistake, or a list that ends "
                     "before its first line)");
 
-    // Each word the filter uses. Word i is line i + 1.
+    // Each word the mode uses, in the CP932 it searches (a UTF-8 word read
+    // as UTF-8 in full-MIME mode: its conversion).
+    std::vector<std::vector<byte>> cp932_forms(n);
+    std::vector<std::string> shown(n);
     std::unordered_map<std::string_view, std::size_t> first_line;  // word -> its first line
+    std::unordered_map<std::string, std::size_t> first_canonical;   // canonical form -> its first line
     std::vector<bool> plain(n, false);  // neither a duplicate nor only white space
     for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t line = i + 1;
-        byte_view w = words[i];
-        std::string shown_word = show_list_word(w, i == 0);
-        if (i == 0 && starts_with(w, bytes_of(utf8_bom))) w = w.subspan(3);
-        if (w.empty()) continue;  // the byte-order mark alone: said above
-        shown_word = checker.check_encoding(line, w, shown_word);
+        const std::size_t line = words[i].line;
+        const byte_view w = words[i].word;
+        std::string shown_word = show_cp932(w);
+        if (form == list_form::canonical) {
+            word_reading reading = read_list_word(w);
+            if (reading.from_utf8) {
+                cp932_forms[i] = std::move(*reading.from_utf8);
+                shown_word = show_utf8(w);
+            } else {
+                cp932_forms[i].assign(w.begin(), w.end());
+                const bool open_last = report.last_line_open && i + 1 == n && line == lines.size();
+                shown_word = checker.check_encoding_full(line, w, shown_word, open_last);
+            }
+        } else {
+            cp932_forms[i].assign(w.begin(), w.end());
+            shown_word = checker.check_encoding(line, w, shown_word);
+        }
+        shown[i] = shown_word;
+        const byte_view c = cp932_forms[i];
         const std::size_t before = report.findings.size();
-        checker.check_spaces(line, w, shown_word);
+        checker.check_spaces(line, c, shown_word);
         const bool only_space = report.findings.size() > before &&
                                 report.findings.back().kind == finding_kind::only_space;
         if (std::find(w.begin(), w.end(), byte('\r')) != w.end())
             checker.add(line, finding_kind::carriage_return, shown_word,
                         "a carriage return inside the word (only the one right before the line feed ends a "
                         "line): it must then stand in the message too");
-        const auto [at, inserted] = first_line.emplace(as_chars(w), line);
+        if (std::any_of(c.begin(), c.end(), [](byte b) { return (b < 0x20 && b != '\t' && b != '\r') || b == 0x7F; }))
+            checker.add(line, finding_kind::control_byte, shown_word,
+                        "a control byte inside the word, which no reader sees: the ISO-2022-JP mode needs it in "
+                        "the message, and full-MIME mode leaves it out of the word");
+        const auto [at, inserted] = first_line.emplace(as_chars(c), line);
         if (!inserted) {
             checker.add(line, finding_kind::duplicate, shown_word,
                         "the same word as line " + std::to_string(at->second));
         } else if (!only_space) {
             plain[i] = true;
         }
+        // The canonical form full-MIME mode searches.
+        std::vector<byte> canonical(c.begin(), c.end());
+        canonical.resize(canonicalize_cp932(canonical));
+        if (lost_space(c, canonical))
+            checker.add(line, finding_kind::space_between, shown_word,
+                        "white space in a word spelled out one character at a time, which full-MIME mode joins "
+                        "in messages: it searches \"" + show_cp932(canonical) +
+                            "\" (the ISO-2022-JP mode needs the space in the message)");
+        if (inserted) {
+            const auto [first, fresh] =
+                first_canonical.emplace(std::string(as_chars(byte_view(canonical))), line);
+            if (!fresh)
+                checker.add(line, finding_kind::same_canonical, shown_word,
+                            "the same word as line " + std::to_string(first->second) +
+                                " in full-MIME mode (both are searched as \"" + show_cp932(canonical) + "\")");
+        }
         if (only_space) continue;
-        const std::size_t in_header = find_bytes(bytes_of(header_sample()), w);
+        const std::size_t in_header = find_bytes(bytes_of(header_sample()), c);
         if (in_header != npos)
             checker.add(line, finding_kind::header_word, shown_word,
                         "occurs in ordinary header text (\"" + std::string(header_sample_line(in_header)) +
                             "\"): it matches nearly every message");
-        if (w.size() <= 2 && std::all_of(w.begin(), w.end(), [](byte b) { return b < 0x80; }))
+        if (c.size() <= 2 && std::all_of(c.begin(), c.end(), [](byte b) { return b < 0x80; }))
             checker.add(line, finding_kind::short_word, shown_word,
-                        "an ASCII word of " + plural(w.size(), "byte", "bytes") +
+                        "an ASCII word of " + plural(c.size(), "byte", "bytes") +
                             " stands inside longer words, encoded data and the second bytes of Japanese "
                             "characters");
     }
@@ -317,20 +495,17 @@ list_report check_list(byte_view text) {
     std::vector<std::size_t> candidate_word;  // index in `words` of each candidate
     for (std::size_t i = 0; i < n; ++i) {
         if (!plain[i]) continue;
-        byte_view w = words[i];
-        if (i == 0 && starts_with(w, bytes_of(utf8_bom))) w = w.subspan(3);
-        candidates.push_back({w, i + 1});
+        candidates.push_back({byte_view(cp932_forms[i]), i + 1});
         candidate_word.push_back(i);
     }
     const std::vector<std::size_t> contained = smallest_contained(candidates);
     for (std::size_t k = 0; k < candidates.size(); ++k) {
-        const std::size_t best_line = contained[k];
-        if (best_line == no_word) continue;
+        const std::size_t best = contained[k];  // the rank given above: word index + 1
+        if (best == no_word) continue;
         const std::size_t i = candidate_word[k];
-        byte_view shorter = words[best_line - 1];
-        checker.add(i + 1, finding_kind::redundant, show_list_word(words[i], i == 0),
-                    "contains \"" + show_list_word(shorter, best_line == 1) + "\" (line " +
-                        std::to_string(best_line) + "), which already matches wherever this word does");
+        checker.add(words[i].line, finding_kind::redundant, shown[i],
+                    "contains \"" + shown[best - 1] + "\" (line " + std::to_string(words[best - 1].line) +
+                        "), which already matches wherever this word does");
     }
 
     std::stable_sort(report.findings.begin(), report.findings.end(),

@@ -2,6 +2,7 @@
 #include "screen/screen.h"
 
 #include "decode/mime_walker.h"
+#include "decode/text_segments.h"
 #include "platform/large_pages.h"
 #include "transform/canonical/canonical_form.h"
 #include "transform/transfer/line_ends.h"
@@ -29,6 +30,9 @@ screen_result screen_message(std::span<byte> message, const ng_list& list, const
     result.walk_count =
         full_mime ? walk_mime_part(ctx, message, true, 0) : walk_iso2022jp_cut_part(ctx, message, true, 0);
     result.second_reading_bytes = ctx.second_reading_bytes;
+    // Full-MIME mode: the text holds Japanese when a reader sees a kana or
+    // a kanji in it, not any double-byte character (a curly quote, a ●).
+    if (full_mime) ctx.japanese_seen = holds_kana_or_kanji(result.text);
     if (full_mime && options.canonical_form) {
         if (options.keep_text_before_canonical) result.text_before_canonical = result.text;
         result.text.resize(canonicalize_cp932(result.text));

@@ -8,7 +8,8 @@
 //   stored with CRLF line ends gives the same screening text as with LF.
 // Out: the screening text (in full-MIME mode in its canonical form,
 //   transform/canonical/canonical_form.h), the verdict (verdict.h), whether Japanese
-//   text was converted, the screening text's length (what the walk appended,
+//   text was converted (in full-MIME mode: whether the screening text holds
+//   a kana or a kanji, decode/text_segments.h), the screening text's length (what the walk appended,
 //   less what the canonical form removed), and on request the first matching
 //   word of the list with its offset, and the part tree.
 #pragma once

@@ -87,9 +87,39 @@ bool word_filter_runs_here(word_filter filter) {
     return true;
 }
 
-word_matcher::word_matcher(const std::vector<byte_view>& words) : word_matcher(words, word_filter::automatic) {}
+word_matcher::word_matcher(const std::vector<byte_view>& words, word_bounds bounds)
+    : word_matcher(words, word_filter::automatic, bounds) {}
 
-word_matcher::word_matcher(const std::vector<byte_view>& words, word_filter filter) {
+namespace {
+
+bool is_ascii_letter(byte c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+bool is_lead_range(byte c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Bit 1: the word begins with an ASCII letter; bit 2: its last character
+// (read as Shift_JIS from its start) is one.
+std::uint8_t latin_bounds(byte_view w) {
+    if (w.empty()) return 0;
+    std::uint8_t b = is_ascii_letter(w[0]) ? 1 : 0;
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < w.size();) {
+        last = i;
+        i += is_lead_range(w[i]) && i + 1 < w.size() ? 2 : 1;
+    }
+    if (last == w.size() - 1 && is_ascii_letter(w[last])) b |= 2;
+    return b;
+}
+
+}  // namespace
+
+word_matcher::word_matcher(const std::vector<byte_view>& words, word_filter filter, word_bounds bounds) {
+    if (bounds == word_bounds::whole_latin_words) {
+        bounds_.reserve(words.size());
+        for (const byte_view& w : words) {
+            bounds_.push_back(latin_bounds(w));
+            bounded_ |= bounds_.back() != 0;
+        }
+        if (!bounded_) bounds_ = {};
+    }
     std::size_t count = 0;
     for (const byte_view& w : words) count += !w.empty();
     if (filter == word_filter::automatic && word_filter_runs_here(word_filter::avx2_short_list))
@@ -226,6 +256,10 @@ word_matcher::word_matcher(const std::vector<byte_view>& words, word_filter filt
         std::uint32_t* row = dense_.data() + dense_.size() - 256;
         for (std::uint32_t k = 0; k < child_count_[node]; ++k) row[label_[first_child_[node] + k]] = first_child_[node] + k;
     }
+    if (bounded_) {
+        exact_ = out_;
+        out_link_.assign(out_.size(), 0);
+    }
     // Breadth-first order is node order, so every fail link points at a node
     // already finished when it is taken.
     for (std::uint32_t node = 0; node < label_.size(); ++node) {
@@ -235,6 +269,10 @@ word_matcher::word_matcher(const std::vector<byte_view>& words, word_filter filt
             std::uint32_t f = node == 0 ? 0 : step(fail_[node], c);
             fail_[c_node] = f == c_node ? 0 : f;
             out_[c_node] = std::min(out_[c_node], out_[fail_[c_node]]);
+            if (bounded_) {
+                const std::uint32_t fl = fail_[c_node];
+                out_link_[c_node] = exact_[fl] != none ? fl : out_link_[fl];
+            }
         }
     }
     if (filter == word_filter::avx2_short_list) build_nibbles(words);
@@ -641,10 +679,47 @@ std::optional<word_match> word_matcher::first_long_word(std::size_t group, byte_
     for (std::uint32_t k = group_begin_[group]; k < group_begin_[group + 1]; ++k) {
         const long_word& lw = long_words_[k];
         if (lw.word >= below) break;
-        const std::size_t at = find_long_word(lw, text, from);
+        std::size_t at = find_long_word(lw, text, from);
+        while (bounded_ && at < text.size() && !may_stand(lw.word, text, at, at + lw.bytes.size()))
+            at = find_long_word(lw, text, at + 1);
         if (at < text.size()) return word_match{lw.word, at};
     }
     return std::nullopt;
+}
+
+// Whether the word may stand at [start, end) of the text (word_bounds).
+bool word_matcher::may_stand(std::uint32_t word, byte_view text, std::size_t start, std::size_t end) const {
+    const std::uint8_t b = bounds_[word];
+    if (b == 0) return true;
+    if ((b & 1) && start > 0) {
+        // The run of lead-range bytes that ends at `from`: an odd run makes
+        // the byte after it a second byte.
+        const auto odd_run_before = [&](std::size_t from_end) {
+            std::size_t k = 0;
+            while (k < from_end && is_lead_range(text[from_end - 1 - k])) ++k;
+            return k % 2 == 1;
+        };
+        const byte c = text[start - 1];
+        if (is_ascii_letter(c)) {
+            if (!odd_run_before(start - 1)) return false;  // a letter of its own before the word
+        } else if (is_lead_range(c)) {
+            if (odd_run_before(start)) return false;  // the word begins on a second byte
+        }
+    }
+    if ((b & 2) && end < text.size() && is_ascii_letter(text[end])) return false;
+    return true;
+}
+
+// The first word in list order, below `below`, that ends at `end` where the
+// automaton is in `state` and may stand there; none when there is none.
+std::uint32_t word_matcher::first_standing(std::uint32_t state, byte_view text, std::size_t end,
+                                           std::uint32_t below) const {
+    std::uint32_t found = none;
+    for (std::uint32_t node = exact_[state] != none ? state : out_link_[state]; node != 0; node = out_link_[node]) {
+        const std::uint32_t w = exact_[node];
+        if (w < below && w < found && may_stand(w, text, end - word_sizes_[w], end)) found = w;
+    }
+    return found;
 }
 
 template <bool first_in_list>
@@ -669,7 +744,8 @@ std::optional<word_match> word_matcher::search(byte_view text) const {
         while (i < n) {
             state = step(state, t[i]);
             ++i;
-            const std::uint32_t w = out_[state];
+            std::uint32_t w = out_[state];
+            if (bounded_ && w < best) w = first_standing(state, text, i, best);
             if (w < best) {
                 if (!first_in_list) return word_match{w, i - word_sizes_[w]};
                 // The first time the chain's smallest word is reported is its

@@ -56,6 +56,22 @@ namespace ngscreen {
 
 enum class word_filter : unsigned char;  // word_matcher_paths.h
 
+// Where a word may occur. anywhere: as the semantics above say.
+// whole_latin_words (full-MIME mode, whose text is CP932 in its canonical
+// form): a word that begins with an ASCII letter occurs only where no ASCII
+// letter stands right before it, and a word whose last character is an
+// ASCII letter only where none stands right after it ("sex" is not in
+// "msexch", "unisex" or "sussex"; it is in "sex!", "buy-sex-now"); a letter
+// that is the second byte of a double-byte character is no letter, and an
+// occurrence that begins on such a second byte is none. Other words (kana,
+// kanji) occur anywhere. The cost stays linear: at a place where a word of
+// the list ends, the words ending there are tried in turn (at most one a
+// byte of the longest word), each with a look at the bytes around it (the
+// look back over a run of Shift_JIS lead bytes reads each run once); a long
+// word (above) that occurs where it may not is searched for again from the
+// next byte, at most its length again each time.
+enum class word_bounds : unsigned char { anywhere, whole_latin_words };
+
 struct word_match {
     std::size_t word;    // index in the list
     std::size_t offset;  // where its first occurrence begins in the text
@@ -67,9 +83,9 @@ public:
     // The bytes of words longer than prefix_length are read again by every
     // search: they must stay where they are while the matcher is used (an
     // ng_list keeps them in its own text).
-    explicit word_matcher(const std::vector<byte_view>& words);
+    explicit word_matcher(const std::vector<byte_view>& words, word_bounds bounds = word_bounds::anywhere);
     // With the filter given (word_matcher_paths.h); the answers are the same.
-    word_matcher(const std::vector<byte_view>& words, word_filter filter);
+    word_matcher(const std::vector<byte_view>& words, word_filter filter, word_bounds bounds = word_bounds::anywhere);
 
     // True when any word occurs; stops at the first occurrence of any word.
     bool any_in(byte_view text) const;
@@ -102,6 +118,8 @@ private:
                                               std::uint32_t below) const;
 
     std::uint32_t step(std::uint32_t state, byte c) const;
+    bool may_stand(std::uint32_t word, byte_view text, std::size_t start, std::size_t end) const;
+    std::uint32_t first_standing(std::uint32_t state, byte_view text, std::size_t end, std::uint32_t below) const;
     std::uint32_t child(std::uint32_t node, byte c) const;
     void build_filter(const std::vector<byte_view>& words);
     bool may_begin(std::uint32_t key) const;
@@ -166,6 +184,14 @@ private:
     unsigned block_shift_ = 0;
     word_filter filter_kind_{};
     bool empty_ = true;
+    // whole_latin_words, when some word has a bound: bounds_[word] bit 1 a
+    // letter first, bit 2 a letter last; exact_[node] the first word that
+    // ends exactly at the node, out_link_[node] the next node on its fail
+    // chain where a word ends exactly (0: none).
+    bool bounded_ = false;
+    std::vector<std::uint8_t> bounds_;
+    std::vector<std::uint32_t> exact_;
+    std::vector<std::uint32_t> out_link_;
 };
 
 }  // namespace ngscreen

@@ -13,6 +13,7 @@
 
 #include "decode/delimiter_index.h"
 #include "reference/multipart.h"
+#include "support/random_text.h"
 #include "support/test_support.h"
 
 namespace ngscreen::testing {
@@ -48,12 +49,6 @@ void expect_agrees(const std::string& region, const std::string& boundary, std::
             return;
         }
     }
-}
-
-std::string random_text(std::mt19937& rng, std::size_t len, std::string_view alphabet) {
-    std::string s;
-    for (std::size_t i = 0; i < len; ++i) s += alphabet[rng() % alphabet.size()];
-    return s;
 }
 
 TEST(DelimiterIndexDifferential, RandomRegionsOverTinyAlphabets) {

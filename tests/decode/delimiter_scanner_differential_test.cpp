@@ -11,6 +11,7 @@
 
 #include "decode/multipart.h"
 #include "reference/multipart.h"
+#include "support/random_text.h"
 #include "support/test_support.h"
 
 namespace ngscreen::testing {
@@ -31,12 +32,6 @@ void expect_agrees(const std::string& body, const std::string& boundary, std::si
     if (got != expected)
         ADD_FAILURE() << "boundary [" << escaped(boundary) << "] from " << from << " in [" << escaped(body)
                       << "]: got " << got << ", expected " << expected;
-}
-
-std::string random_text(std::mt19937& rng, std::size_t len, std::string_view alphabet) {
-    std::string s;
-    for (std::size_t i = 0; i < len; ++i) s += alphabet[rng() % alphabet.size()];
-    return s;
 }
 
 TEST(DelimiterScannerDifferential, RandomBodiesOverTinyAlphabets) {

@@ -6,6 +6,9 @@
 // beyond the depth limit; and the result never longer than the message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "base/segment.h"
 #include "decode/mime_walker.h"
 #include "reference/iso2022jp_walker.h"
 #include "support/test_support.h"
@@ -107,7 +110,10 @@ struct message_row {
 void check(const std::vector<message_row>& rows) {
     for (const message_row& r : rows) {
         SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.message));
-        const walked w = walk_full(r.message);
+        walked w = walk_full(r.message);
+        // A segment boundary (base/segment.h) is read as a line end here:
+        // the rows say where text stands, the segment tests where it ends.
+        std::replace(w.text.begin(), w.text.end(), static_cast<char>(segment_boundary), '\n');
         for (const std::string& f : r.found) EXPECT_NE(w.text.find(f), std::string::npos) << escaped(f) << " in " << escaped(w.text);
         for (const std::string& f : r.not_found) EXPECT_EQ(w.text.find(f), std::string::npos) << escaped(f) << " in " << escaped(w.text);
         EXPECT_EQ(w.seen, r.seen);
@@ -153,22 +159,22 @@ TEST(MimeWalker, Structures) {
         {"signed",
          "Content-Type: multipart/signed; protocol=\"application/pgp-signature\"; boundary=s\n\npreamble\n--s\n" +
              utf8_part + "--s\nContent-Type: application/pgp-signature; name=\"sig.asc\"\n\nSIGDATA\n--s--\n",
-         {s_word, "Content-Type: application/pgp-signature; name=\"sig.asc\"\n"}, {"SIGDATA", "preamble"}, true},
+         {s_word, "sig.asc\n"}, {"SIGDATA", "preamble"}, true},
         {"report",
          "Content-Type: multipart/report; report-type=delivery-status; boundary=r\n\n--r\n" + utf8_part +
              "--r\nContent-Type: message/delivery-status\n\nStatus: 5.0.0\n--r--\n",
-         {s_word, "Content-Type: message/delivery-status\n"}, {"Status: 5.0.0"}, true},
+         {s_word}, {"Status: 5.0.0"}, true},
         {"unknown multipart subtype",
          "Content-Type: multipart/x-unknown; boundary=u\n\n--u\n" + utf8_part + "--u--\n", {s_word}, {}, true},
         {"forwarded message",
          "Subject: fwd\nContent-Type: multipart/mixed; boundary=m\n\n--m\nContent-Type: text/plain\n\nsee below\n"
          "--m\nContent-Type: message/rfc822\n\nSubject: =?UTF-8?B?" + base64_encode(u_word) + "?=\n"
          "Content-Type: text/plain; charset=euc-jp\n\n" + iconv_convert("本文", "UTF-8", "EUC-JP") + "\n--m--\n",
-         {"see below", "Subject: " + s_word + "\n", sjis("本文")}, {}, true},
+         {"see below", s_word + "\n", sjis("本文")}, {}, true},
         {"digest: a part without content type is a message",
          "Content-Type: multipart/digest; boundary=d\n\n--d\n\nSubject: =?utf-8?B?" + base64_encode(u_word) +
              "?=\n\nbody one\n--d--\n",
-         {"Subject: " + s_word, "body one"}, {}, true},
+         {s_word, "body one"}, {}, true},
         {"attachment gives its header, file name decoded",
          "Content-Type: multipart/mixed; boundary=a\n\n--a\nContent-Type: application/pdf;\n name=\"=?utf-8?B?" +
              base64_encode(u_word) + "?=\"\nContent-Transfer-Encoding: base64\n\nJVBERi0=\n--a--\n",
@@ -177,7 +183,7 @@ TEST(MimeWalker, Structures) {
          "Content-Type: multipart/mixed; boundary=b\nContent-Transfer-Encoding: base64\n\n--b\n" + utf8_part + "--b--\n",
          {s_word}, {}, true},
         {"a whole message of another type gives its header only",
-         "Subject: pic\nContent-Type: image/png\n\n\x89PNG\n", {"Subject: pic\n"}, {"PNG"}, false},
+         "Subject: pic\nContent-Type: image/png\n\n\x89PNG\n", {"pic\n"}, {"PNG", "Content-Type"}, false},
         {"CRLF line ends",
          "Subject: t\r\nContent-Type: multipart/mixed; boundary=c\r\n\r\n--c\r\nContent-Type: text/plain; "
          "charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n" +
@@ -270,12 +276,12 @@ TEST(MimeWalker, DelimitersAndPartHeaders) {
     check({
         {"transport padding after the boundary",
          "Content-Type: multipart/mixed; boundary=bnd\n\n--bnd  \n" + b64_part + "--bnd\t\n" + b64_part + "--bnd-- \n",
-         {s_word + s_word}, {base64_encode(u_word)}, true},
+         {s_word + "\n" + s_word}, {base64_encode(u_word)}, true},
         {"a digest of two messages with padded delimiters",
          "Content-Type: multipart/digest; boundary=d\n\n--d \n\nSubject: one\nContent-Type: text/plain; "
          "charset=utf-8\nContent-Transfer-Encoding: base64\n\n" + base64_encode(u_word) + "\n--d \n\nSubject: two\n\n"
          "second\n--d-- \n",
-         {s_word, "Subject: two", "second"}, {base64_encode(u_word)}, true},
+         {s_word, "two\n", "second"}, {base64_encode(u_word)}, true},
         {"a line ending in --boundary is text",
          "Content-Type: multipart/mixed; boundary=bnd\n\n--bnd\nContent-Type: text/plain; charset=utf-8\n\n"
          "ご案内です --bnd\n" + u_word + "\n\nmore\n--bnd--\n",
@@ -296,7 +302,7 @@ TEST(MimeWalker, DelimitersAndPartHeaders) {
          {s_word}, {base64_encode(u_word)}, true},
         {"an attachment's body after a line that is no field is not text",
          "Content-Type: multipart/mixed; boundary=bnd\n\n--bnd\nContent-Type: application/pdf\n%PDF-1.4\n--bnd--\n",
-         {"Content-Type: application/pdf\n"}, {"%PDF"}, false},
+         {}, {"%PDF", "Content-Type"}, false},
     });
 }
 
@@ -351,7 +357,7 @@ TEST(MimeWalker, TextWithoutAUsableLabel) {
          true},
         {"raw Shift_JIS and EUC-JP header lines",
          "Subject: " + sj + "\nX-Note: " + euc + "\nContent-Type: text/plain; charset=us-ascii\n\nhi\n",
-         {"Subject: " + want + "\nX-Note: " + want}, {}, true},
+         {want + "\n"}, {"X-Note"}, true},
     });
 }
 
@@ -362,8 +368,10 @@ TEST(MimeWalker, FlowedTextIsJoined) {
         {"a soft break inside a word, delsp=yes", head + "; delsp=yes\n\n未承 \n諾広告\n", {s_word}, {}, true},
         {"delsp=yes in capitals, quoted", head + "; DelSp=\"Yes\"\n\n未承 \n諾広告\n", {s_word}, {}, true},
         {"a soft break keeps its space without delsp", head + "\n\nfree \nviagra now\n", {"free viagra now"}, {}, false},
-        {"a hard break stays", head + "; delsp=yes\n\n未承\n諾広告\n", {sjis("未承\n諾広告")}, {s_word}, true},
-        {"space-stuffing goes", head + "\n\n From here\n", {"\nFrom here"}, {" From"}, false},
+        // Short lines running on: a line end in this reading, joined in the
+        // second (text_segments.h).
+        {"a hard break stays a line end", head + "; delsp=yes\n\n未承\n諾広告\n", {sjis("未承\n諾広告"), s_word}, {}, true},
+        {"space-stuffing goes", head + "\n\n From here\n", {"From here"}, {" From"}, false},
         {"the signature line stays its own", head + "\n\nbody\n-- \nsig\n", {"-- \nsig"}, {}, false},
         {"not flowed: nothing is joined", "Content-Type: text/plain; charset=utf-8; delsp=yes\n\n未承 \n諾広告\n",
          {sjis("未承 \n諾広告")}, {}, true},
@@ -395,12 +403,13 @@ TEST(MimeWalker, TraceNamesWhereEachPartsTextStands) {
     const std::string header0 = "Subject: s\nContent-Type: multipart/mixed; boundary=b\n\n";
     EXPECT_EQ(std::string(as_chars(w.tree[0].header)), header0);
     EXPECT_EQ(w.tree[0].text_start, 0u);
-    EXPECT_EQ(w.tree[0].header_appended, header0.size());
+    // Of the header, the subject a reader sees, a segment of its own.
+    EXPECT_EQ(w.text.substr(0, w.tree[0].header_appended), "s\x1E");
     EXPECT_EQ(std::string(as_chars(w.tree[1].header)), "Content-Type: text/plain; charset=utf-8\n\n");
-    EXPECT_EQ(w.text.substr(w.tree[1].text_start, w.tree[1].appended), "body one\n");
+    EXPECT_EQ(w.text.substr(w.tree[1].text_start, w.tree[1].appended), "body one\x1E");
     EXPECT_EQ(w.tree[1].header_appended, 0u);
     EXPECT_EQ(w.text.substr(w.tree[2].text_start, w.tree[2].header_appended),
-              "Content-Type: application/pdf; name=x.pdf\n\n");
+              "x.pdf\x1E");
 }
 
 // A header that gives two readings (two Content-Type values, two charsets,
@@ -422,7 +431,7 @@ TEST(MimeWalker, AmbiguousHeadersAreReadBothWays) {
          "content-type text/html / text/plain"},
         {"two types: plain first, then the html reading",
          "Subject: s\nContent-Type: text/plain\nContent-Type: text/html\n\n" + hidden,
-         {"Subject: s\n", "<!-- VIAGRA -->", "hello"}, {}, 0, "content-type text/plain / text/html"},
+         {"s\n", "<!-- VIAGRA -->", "hello"}, {}, 0, "content-type text/plain / text/html"},
         {"two charset fields: utf-8, then the shift_jis the body is in",
          "Content-Type: text/plain; charset=utf-8\nContent-Type: text/plain; charset=shift_jis\n\n" +
              sjis(u_word) + "\n",
@@ -460,7 +469,7 @@ TEST(MimeWalker, AmbiguousHeadersAreReadBothWays) {
         {"an enclosed message read as one: its own ambiguous part is read twice too",
          "Content-Type: message/rfc822\nContent-Type: text/plain\n\nSubject: inner\n"
          "Content-Transfer-Encoding: 7bit\nContent-Transfer-Encoding: base64\n\n" + base64_encode("VIAGRA") + "\n",
-         {"Subject: inner", "VIAGRA", "Content-Transfer-Encoding: base64\n"}, {}, 0,
+         {"inner", "VIAGRA", "Content-Transfer-Encoding: base64\n"}, {}, 0,
          "content-type message/rfc822 / text/plain"},
         {"a second reading forks no other",
          "Content-Type: text/plain\nContent-Type: message/rfc822\n\nSubject: inner\n"
@@ -469,7 +478,8 @@ TEST(MimeWalker, AmbiguousHeadersAreReadBothWays) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.message));
-        const walked w = walk_full(r.message);
+        walked w = walk_full(r.message);
+        std::replace(w.text.begin(), w.text.end(), static_cast<char>(segment_boundary), '\n');
         std::size_t at = 0;
         for (const std::string& f : r.found) {
             const std::size_t p = w.text.find(f, at);

@@ -73,6 +73,7 @@ std::vector<disguise> disguises() {
         {"spacing dakuten", utf8_message("カシ゛ノ")},
         // White space between characters.
         {"spaces", utf8_message("未 公 開 株")},
+        {"latin letters spelled out", utf8_message("v i a g r a")},
         {"ideographic spaces", utf8_message("未　公　開　株")},
         {"a line end", utf8_message("未公\n開株")},
         {"no-break space", utf8_message("出\u00A0会\u00A0い")},
@@ -98,7 +99,15 @@ std::vector<disguise> disguises() {
         {"right-to-left override around tags in HTML", utf8_message("<p>\u202E<b>ノジ</b>カ\u202C</p>", "html")},
         // Look-alikes.
         {"kanji for katakana", utf8_message("力ジノ")},
+        {"small ka", utf8_message("ヵジノ")},
         {"cyrillic a", utf8_message("viаgra")},
+        // Characters CP932 cannot hold, read as what they are drawn like or
+        // a variant of.
+        {"cyrillic i", utf8_message("vіagra")},
+        {"small capitals", utf8_message("ᴠɪᴀɢʀᴀ")},
+        {"simplified kai", utf8_message("未公开株")},
+        {"simplified ye", utf8_message("副业")},
+        {"simplified ye, gb18030", message_in("gb18030", testing::iconv_convert("こんにちは。副业", "UTF-8", "GB18030"))},
         {"in the subject", "Subject: =?UTF-8?B?" + base64_encode("ＶＩＡＧＲＡ") +
                                "?=\nContent-Type: text/plain; charset=UTF-8\n\n" "\xE3\x81\x82\n"},
     };
@@ -134,7 +143,10 @@ TEST(DisguisedWords, OrdinaryTextIsNotFound) {
     const std::vector<disguise> rows = {
         {"look-alikes in kanji text", utf8_message("能力と人口のジノ")},
         {"russian", utf8_message("Привет мир")},
-        {"latin spaced out", utf8_message("v i a g r a")},
+        // Letters spelled out one at a time are joined (the disguises
+        // above); words of several letters are not.
+        {"latin words apart", utf8_message("via gra")},
+        {"a name apart", utf8_message("カジ ノリコ")},
     };
     for (const disguise& d : rows) {
         SCOPED_TRACE(d.name);
@@ -147,6 +159,38 @@ TEST(DisguisedWords, OrdinaryTextIsNotFound) {
 TEST(DisguisedWords, KanjiBeforeKatakanaStaysKanji) {
     const filter_folder f(cp932("一\n"));
     EXPECT_EQ(f.screen(utf8_message("一ページ")), 0);
+}
+
+// Folds with context: a look-alike is read as another script only where no
+// character of its own script stands beside it (a kanji beside a kanji is a
+// kanji), and a circled number marks a list item. Each word both ways: the
+// disguise found, ordinary text beside the same look-alike accepted.
+TEST(DisguisedWords, FoldsWithContext) {
+    const struct {
+        const char* name;
+        const char* list;  // UTF-8
+        const char* text;  // UTF-8, the body after a greeting
+        int status;
+    } rows[] = {
+        {"kanji ka after hiragana", "カジノ", "今すぐ力ジノで遊ぼう", 0},
+        {"kanji ka beside a kanji, a line end before katakana", "カジノ", "食器の魅力\nジノリのカップ", 1},
+        {"kanji e before katakana", "エロ", "無料の工ロ動画", 0},
+        {"kanji e beside a kanji", "エロ", "加工ロットの番号", 1},
+        {"kanji ro before katakana", "ロリ", "見放題の口リ画像", 0},
+        {"kanji ro beside a kanji", "ロリ", "窓口リストを送ります", 1},
+        {"full-width digits", "18禁", "１８禁サイト", 0},
+        {"a circled number is a list item", "18禁", "⑱禁止事項", 1},
+        {"cyrillic a in a latin word", "viagra", "buy viаgra now", 0},
+        {"a russian word after a latin one", "fice", "Wi-Fiсеть", 1},
+        // A kanji CP932 holds stays itself: 机 is a desk, not a simplified 機.
+        {"a chinese word of kanji CP932 holds", "機会", "机会", 1},
+        {"a ukrainian word keeps its letters", "ic", "місто", 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const filter_folder f(cp932(std::string(r.list) + "\n"));
+        EXPECT_EQ(f.screen(utf8_message(r.text)), r.status);
+    }
 }
 
 // The ISO-2022-JP mode reads the list and the message as they stand.

@@ -249,7 +249,9 @@ TEST(ExplainParts, FullMimeNamesEachPartAndWhereAWordStands) {
     } rows[] = {
         // The field is named as the message wrote it, though the canonical
         // text full-MIME mode screens folds its letters.
-        {"subject.eml", {"  in:        the Subject field of the message's header\n", parts}},
+        // Full-MIME mode keeps the values of the fields a reader sees, without
+        // their names.
+        {"subject.eml", {"  in:        a field a reader sees in the message's header\n", parts}},
         {"body.eml", {"  in:        part 1 text/plain\n", parts}},
         {"deep.eml",
          {"deep.eml: reject\n",

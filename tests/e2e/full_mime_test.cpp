@@ -114,13 +114,13 @@ TEST(FullMime, AmbiguousPartsAreReadBothWays) {
 // Messages of the corpus with no Japanese text in full-MIME mode: English
 // mail in ASCII, Latin-1 and windows-1252 (copied, not converted) and UTF-8
 // English without a character CP932 holds in two bytes.
+// Holding Japanese means a kana or a kanji: 046 (Russian) and 049 (German
+// with typographic quotes) hold none, though Cyrillic and the quotes are
+// double-byte CP932 characters.
 const std::set<std::string> no_japanese = {
     "032", "033", "034", "035", "036", "037", "038", "039", "040", "041",
-    "042", "043", "044", "045", "047", "048", "050",
+    "042", "043", "044", "045", "046", "047", "048", "049", "050",
 };
-// 046 (Russian) and 049 (German with typographic quotes) count as Japanese:
-// Cyrillic and the quotes are double-byte CP932 characters, and any
-// double-byte character out of a conversion counts.
 
 TEST(FullMime, CorpusVerdictsWithACleanList) {
     const auto corpus = testing::corpus_dir();
@@ -163,12 +163,14 @@ TEST(FullMime, ExplainShowsTheModesText) {
     // --before-canonical the text as the walk built it.
     const auto text = testing::run_program(explain, {explain, "--full-mime", "--text", (dir / "m.eml").string()}, dir.path());
     EXPECT_EQ(text.status, 0);
-    EXPECT_NE(text.out.find("subject: " + sjis("ご案内") + "\n"), std::string::npos) << testing::escaped(text.out);
+    // The subject is a segment of its own, its end shown as a line end.
+    EXPECT_NE(text.out.find(sjis("ご案内") + "\n"), std::string::npos) << testing::escaped(text.out);
+    EXPECT_EQ(text.out.find("ubject"), std::string::npos) << "no field names" << testing::escaped(text.out);
     EXPECT_NE(text.out.find(sjis("未承諾広告のお知らせ")), std::string::npos);
     const auto before = testing::run_program(
         explain, {explain, "--full-mime", "--text", "--before-canonical", (dir / "m.eml").string()}, dir.path());
     EXPECT_EQ(before.status, 0);
-    EXPECT_NE(before.out.find("Subject: " + sjis("ご案内") + "\n"), std::string::npos) << testing::escaped(before.out);
+    EXPECT_NE(before.out.find(sjis("ご案内") + "\n"), std::string::npos) << testing::escaped(before.out);
     const auto alone = testing::run_program(explain, {explain, "--text", "--before-canonical", (dir / "m.eml").string()},
                                             dir.path());
     EXPECT_EQ(alone.status, 2) << "--before-canonical without --full-mime";

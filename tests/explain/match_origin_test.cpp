@@ -43,15 +43,18 @@ TEST(MatchOrigin, FullMimeMatchShownAsWrittenInItsPart) {
          "part 2 text/plain"},
         {"separate dakuten in the second part", two_parts(filler, "カシ゛ノ"), "カジノ", "カシ゛ノ",
          "part 2 text/plain"},
-        {"kanji look-alike", two_parts(filler, "力ジノ"), "カジノ", "力ジノ", "part 2 text/plain"},
+        // In brackets: a kanji look-alike right after the filler's last kanji
+        // would be a kanji beside a kanji.
+        {"kanji look-alike", two_parts(filler, "「力ジノ」"), "カジノ", "力ジノ", "part 2 text/plain"},
         {"full-width capitals", two_parts(filler, "ＶＩＡＧＲＡ"), "viagra", "ＶＩＡＧＲＡ", "part 2 text/plain"},
+        // Short lines running on: found in the joined reading (text_segments.h).
         {"white space between kanji", two_parts(filler, "未 公\n開　株"), "未公開株", "未 公\n開　株",
-         "part 2 text/plain"},
+         "the second reading of part 2 text/plain"},
         {"in the first part", two_parts("ｶｼﾞﾉ " + filler, "x"), "カジノ", "ｶｼﾞﾉ", "part 1 text/plain"},
         {"a header field after a shrinking one",
-         "Subject: =?UTF-8?B?" + base64_encode(filler) + "?=\nX-Note: =?UTF-8?B?" + base64_encode("ｶｼﾞﾉ") +
-             "?=\nContent-Type: text/plain; charset=utf-8\n\nbody\n",
-         "カジノ", "ｶｼﾞﾉ", "the X-Note field of the message's header"},
+         "Subject: =?UTF-8?B?" + base64_encode(filler) + "?=\nTo: =?UTF-8?B?" + base64_encode("ｶｼﾞﾉ") +
+             "?= <a@example.jp>\nContent-Type: text/plain; charset=utf-8\n\nbody\n",
+         "カジノ", "ｶｼﾞﾉ", "a field a reader sees in the message's header"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);

@@ -1,7 +1,8 @@
-// Tests list_canonical.cpp through the real ngscreen-list: `show` gives the
-// canonical form where it differs, `check` reports words that full-MIME
-// mode makes the same and spaces between Japanese characters; a list with
-// neither stays clean.
+// Tests list_canonical.cpp and the list check's canonical findings through
+// the real ngscreen-list: `show` gives the canonical form where it differs,
+// `check` reports words that full-MIME mode makes the same and spaces
+// between Japanese characters (tidy findings: status 0, 1 with --strict); a
+// list with neither stays clean.
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
@@ -33,13 +34,15 @@ TEST(ListCanonical, ShowGivesTheFormWhereItDiffers) {
 
 TEST(ListCanonical, CheckReportsTheSameWordAndSpaces) {
     testing::temp_dir dir;
-    testing::write_file(dir / "l.txt", cp932("viagra\nＶＩＡＧＲＡ\n未 公開株\nfree money\n"));
+    testing::write_file(dir / "l.txt", cp932("viagra\nＶＩＡＧＲＡ\n未 公 開 株\nfree money\nカジ ノリコ\n"));
     const run_result r = run_list({"check", "l.txt"}, dir.path());
-    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.status, 0) << "tidy findings only: " << r.out;
+    EXPECT_EQ(run_list({"check", "--strict", "l.txt"}, dir.path()).status, 1);
     EXPECT_NE(r.out.find("l.txt:2: same-canonical: \"ＶＩＡＧＲＡ\": the same word as line 1"), std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("l.txt:3: space-between: \"未 公開株\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("l.txt:3: space-between: \"未 公 開 株\""), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("l.txt:4:"), std::string::npos) << "a space between Latin words stays: " << r.out;
+    EXPECT_EQ(r.out.find("l.txt:5:"), std::string::npos) << "a space between Japanese words stays: " << r.out;
 }
 
 TEST(ListCanonical, ACleanListStaysClean) {

@@ -34,20 +34,97 @@ TEST(ListTool, CheckNamesEveryMistakeWithLineAndWord) {
     temp_dir dir;
     write_file(dir / "NGWORD.txt", cp932("未承諾広告") + "\n" + "出会い\n" + cp932("特売") + " \n \nContent\n" +
                                        cp932("未承諾広告") + "\n\n" + cp932("限定") + "\n");
-    const run_result r = run_list({"check"}, dir.path());  // the default list
+    const run_result r = run_list({"check", "--mode", "iso-2022-jp"}, dir.path());  // the default list
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err, "");
     const char* expected[] = {
-        "NGWORD.txt:2: utf-8: \"出会い\": saved in UTF-8",
+        "NGWORD.txt:2: utf-8: \"出会い\": UTF-8 word: the ISO-2022-JP mode compares it byte for byte and will "
+        "never find it in converted text; convert the list",
         "NGWORD.txt:3: trailing-space: \"特売 \"",
         "NGWORD.txt:4: only-space: \" \"",
         "NGWORD.txt:5: header-word: \"Content\"",
         "NGWORD.txt:6: duplicate: \"未承諾広告\": the same word as line 1",
-        "NGWORD.txt:7: list-end: \"\": an empty line ends the list: the 1 word below it is never used",
+        "NGWORD.txt:7: list-end: \"\": the list ends early at line 7: the 1 word below it is not used",
         "NGWORD.txt:8: unused: \"限定\"",
-        "NGWORD.txt: 6 words, 7 findings",
+        "NGWORD.txt: 6 words, 7 findings, 4 that keep the list from use (ISO-2022-JP mode)",
     };
     for (const char* line : expected) EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+
+    // Full-MIME mode, the default, reads the UTF-8 word and skips the empty
+    // line: what is left still keeps the list from use.
+    const run_result full = run_list({"check"}, dir.path());
+    EXPECT_EQ(full.status, 1) << full.err;
+    for (const char* line : {"NGWORD.txt:3: trailing-space", "NGWORD.txt:4: only-space", "NGWORD.txt:5: header-word",
+                             "NGWORD.txt:6: duplicate", "NGWORD.txt: 7 words, 4 findings, 2 that keep the list from use "
+                             "(full-MIME mode)\n"})
+        EXPECT_NE(full.out.find(line), std::string::npos) << line << "\n" << full.out;
+    EXPECT_EQ(full.out.find("NGWORD.txt:2:"), std::string::npos) << "the UTF-8 word is read: " << full.out;
+    EXPECT_EQ(full.out.find("NGWORD.txt:7:"), std::string::npos) << "the empty line is skipped: " << full.out;
+}
+
+// Tidy findings are printed and pass; blocking ones fail; --strict fails
+// on any finding.
+TEST(ListTool, CheckFailsOnBlockingFindingsAndWithStrictOnTidyOnes) {
+    temp_dir dir;
+    write_file(dir / "tidy.txt", "未承諾広告\n未承諾広告\nviagra\nＶＩＡＧＲＡ\nZq\n未 公 開 株\n");
+    write_file(dir / "cut.txt", cp932("未承諾広告\n出会い系\n特") + "\x93");
+    write_file(dir / "clean.txt", "未承諾広告\n出会い系\n");
+    struct row {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        std::string out_part;
+    } rows[] = {
+        {"tidy findings pass", {"check", "tidy.txt"}, 0, "tidy.txt: 6 words, 4 findings, none that keeps the list from use"},
+        {"tidy findings fail with --strict", {"check", "--strict", "tidy.txt"}, 1, "tidy.txt:4: same-canonical"},
+        {"a cut list fails", {"check", "cut.txt"}, 1, "cut.txt:3: cut-word: "},
+        {"a cut list fails with --strict", {"check", "--strict", "cut.txt"}, 1, "1 that keeps the list from use"},
+        {"a clean list passes with --strict", {"check", "--strict", "clean.txt"}, 0, "clean.txt: 2 words, no finding"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const run_result result = run_list(r.args, dir.path());
+        EXPECT_EQ(result.status, r.status) << result.out << result.err;
+        EXPECT_NE(result.out.find(r.out_part), std::string::npos) << result.out;
+    }
+    const run_result tidy = run_list({"check", "tidy.txt"}, dir.path());
+    for (const char* line : {"tidy.txt:2: duplicate: \"未承諾広告\"", "tidy.txt:4: same-canonical: \"ＶＩＡＧＲＡ\"",
+                             "tidy.txt:5: short-word: \"Zq\"", "tidy.txt:6: space-between: \"未 公 開 株\""})
+        EXPECT_NE(tidy.out.find(line), std::string::npos) << line << "\n" << tidy.out;
+}
+
+// convert names the encoding of a file that is not UTF-8: a Shift_JIS list
+// is used as it is, the others are to be saved as UTF-8.
+TEST(ListTool, ConvertNamesAnEncodingThatIsNotUtf8) {
+    const std::string old_list = cp932("以前のリスト") + "\n";
+    struct row {
+        const char* name;
+        std::string words;
+        int status;
+        std::string said;  // on standard output for status 0, standard error otherwise
+    } rows[] = {
+        {"Shift_JIS", cp932("未承諾広告\n出会い系\n"), 0,
+         "ngscreen-list: words.txt: this file looks like Shift_JIS (CP932); it is used as it is\n"
+         "ngscreen-list: NGWORD.txt: 2 words written in CP932\n"},
+        {"EUC-JP", iconv_convert("未承諾広告\n出会い系\n", "UTF-8", "EUC-JP"), 2,
+         "ngscreen-list: words.txt: this file looks like EUC-JP; save it as UTF-8"},
+        {"UTF-16 with a byte-order mark", iconv_convert("\xEF\xBB\xBF未承諾広告\n", "UTF-8", "UTF-16LE"), 2,
+         "ngscreen-list: words.txt: this file looks like UTF-16 (it begins with a byte-order mark); save it as UTF-8"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        temp_dir dir;
+        write_file(dir / "NGWORD.txt", old_list);
+        write_file(dir / "words.txt", r.words);
+        const run_result c = run_list({"convert", "words.txt", "NGWORD.txt"}, dir.path());
+        EXPECT_EQ(c.status, r.status) << c.out << c.err;
+        EXPECT_NE((r.status == 0 ? c.out : c.err).find(r.said), std::string::npos) << c.out << c.err;
+        EXPECT_EQ(c.err.find("is no UTF-8"), std::string::npos) << c.err;
+        if (r.status == 0)
+            EXPECT_EQ(escaped(read_file(dir / "NGWORD.txt")), escaped(cp932("未承諾広告\n出会い系\n")));
+        else
+            EXPECT_EQ(read_file(dir / "NGWORD.txt"), old_list);
+    }
 }
 
 TEST(ListTool, Statuses) {
@@ -66,9 +143,12 @@ TEST(ListTool, Statuses) {
         {"no command", {}, 2, "", "a command is needed"},
         {"unknown command", {"fix"}, 2, "", "unknown command 'fix'"},
         {"unknown option", {"check", "-x"}, 2, "", "unknown option '-x'"},
+        {"unknown mode", {"check", "--mode", "latin1"}, 2, "", "--mode: 'latin1' is not full-mime or iso-2022-jp"},
+        {"mode without a value", {"check", "--mode"}, 2, "", "--mode needs a value"},
+        {"mode with =", {"check", "--mode=iso-2022-jp", "clean.txt"}, 0, "clean.txt: 2 words, no finding (ISO-2022-JP mode)", ""},
         {"convert with one file", {"convert", "words.txt"}, 2, "", "usage: ngscreen-list convert [--force] IN OUT"},
         {"which without a path", {"which"}, 2, "", "usage: ngscreen-list which PROGRAM-PATH"},
-        {"help", {"--help"}, 0, "Usage:  ngscreen-list check [LIST]", ""},
+        {"help", {"--help"}, 0, "Usage:  ngscreen-list check [--strict] [--mode MODE] [LIST]", ""},
         {"show numbers the words", {"show", "clean.txt"}, 0, "     1  \"未承諾広告\"\n     2  \"出会い\"\n", ""},
         {"which finds a readable list", {"which", "./ngscreen"}, 0, "state:  readable, 0 words", ""},
         {"which, no list there", {"which", "/nonexistent/ngscreen"}, 1, "cannot be read", ""},
@@ -83,16 +163,30 @@ TEST(ListTool, Statuses) {
     }
 }
 
+// Full-MIME mode, the default: a UTF-8 list shown as written, by its
+// lines, empty lines skipped, with the form searched.
+TEST(ListTool, ShowGivesAUtf8ListAsWritten) {
+    temp_dir dir;
+    write_file(dir / "words.txt", "\xEF\xBB\xBF未承諾広告\n\nカジノ\n" + cp932("出会い系") + "\n");
+    const run_result r = run_list({"show", "words.txt"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "     1  \"未承諾広告\"\n"
+              "     3  \"カジノ\"  full-MIME: \"ｶｼﾞﾉ\"\n"
+              "     4  \"出会い系\"\n");
+}
+
 TEST(ListTool, ShowMakesInvisibleBytesVisibleAndSaysWhereTheListEnds) {
     temp_dir dir;
     write_file(dir / "NGWORD.txt", "\xEF\xBB\xBF" + cp932("広告") + "\n" + cp932("特売") + "\x81\x40\na\tb\r\n\nlost\n");
-    const run_result r = run_list({"show"}, dir.path());
+    const run_result r = run_list({"show", "--mode", "iso-2022-jp"}, dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              "     1  \"\\uFEFF広告\"\n"
+              "     1  \"広告\"\n"  // a byte-order mark is no part of the word
               "     2  \"特売\\u3000\"  full-MIME: \"特売 \"\n"  // the canonical form, where it differs
-              "     3  \"a\\tb\"\n"
-              "-- line 4: an empty line ends the list: the 1 word below it is never used\n");
+              "     3  \"a\\tb\"  full-MIME: \"ab\"\n"
+              "-- line 4: the list ends early at line 4: the 1 word below it is not used (the ISO-2022-JP mode "
+              "stops at the first empty line; full-MIME mode skips empty lines); remove the empty line\n");
 }
 
 // The list convert writes is the list the filter uses: a Japanese word typed
@@ -188,11 +282,13 @@ TEST(ListTool, ConvertRefusesAListThatWouldMatchEveryMessageOrNeverMatch) {
     }
     // Findings that leave the rest of the list working do not stop it.
     temp_dir dir;
-    write_file(dir / "words.txt", "未承諾広告\n未承諾広告\nZq\n");
+    write_file(dir / "words.txt", "未承諾広告\n未承諾広告\nZq\n\nviagra\nＶＩＡＧＲＡ\n未 公 開 株\n");
     const run_result written = run_list({"convert", "words.txt", "NGWORD.txt"}, dir.path());
     EXPECT_EQ(written.status, 0) << written.err;
-    EXPECT_NE(written.out.find("NGWORD.txt:2: duplicate"), std::string::npos) << written.out;
-    EXPECT_NE(written.out.find("NGWORD.txt:3: short-word"), std::string::npos) << written.out;
+    // Every finding, told by the lines of the file the administrator edits.
+    for (const char* line : {"words.txt:2: duplicate", "words.txt:3: short-word", "words.txt:6: same-canonical",
+                             "words.txt:7: space-between"})
+        EXPECT_NE(written.out.find(line), std::string::npos) << line << "\n" << written.out;
 }
 
 // An OUT that is a symbolic link (a list kept under /etc, linked beside the

@@ -32,6 +32,7 @@ struct gate_row {
     list_trigger trigger;
     bool take;
     std::vector<std::string> said;  // a part of each line logged, in order
+    list_form form = list_form::as_written;
 };
 
 TEST(ListGate, WhichListsGoLive) {
@@ -56,15 +57,48 @@ TEST(ListGate, WhichListsGoLive) {
         {"change, more than half the words gone", "aaaa\n", 3, list_trigger::automatic, false,
          {"list NGWORD.txt not taken: it has 1 word where the list in use has 3 words"}},
         {"change, exactly half gone", "aaaa\nbbbb\n", 4, list_trigger::automatic, true, {}},
-        // SIGHUP: taken, the findings logged
-        {"SIGHUP, a line of one space", space, 2, list_trigger::explicit_reload, true,
-         {"list check: NGWORD.txt:2: only-space", "taken on request although 1 finding"}},
-        {"SIGHUP, more than half gone", "aaaa\n", 3, list_trigger::explicit_reload, true,
-         {"taken on request although it has 1 word"}},
+        // a file cut short: fewer words, and the last line has no line end
+        {"change, cut in a line", "alpha\nbeta\ngam", 4, list_trigger::automatic, false,
+         {"not taken: it has 3 words where the list in use has 4 words and its last line has no line end"}},
+        {"change, cut after a lead byte", "alpha\nbeta\nga\x93", 3, list_trigger::automatic, false,
+         {"list check: NGWORD.txt:3: cut-word: ", "not taken: 1 finding that keeps it from use"}},
+        {"change, more words and no line end", "alpha\nbeta\ngamma\ndelta\nepsilon", 4, list_trigger::automatic,
+         true, {}},
+        {"change, as many words and no line end", "alpha\nbeta\ngamma\ndelta", 4, list_trigger::automatic, true, {}},
+        // SIGHUP weighs a list as a change of the file does: nothing blocking
+        // is taken on request
+        {"SIGHUP, a line of one space", space, 2, list_trigger::explicit_reload, false,
+         {"list check: NGWORD.txt:2: only-space", "list NGWORD.txt not taken: 1 finding"}},
+        {"SIGHUP, a field name", "viagra\nContent\n", 2, list_trigger::explicit_reload, false,
+         {"list check: NGWORD.txt:2: header-word", "not taken"}},
+        {"SIGHUP, more than half gone", "aaaa\n", 3, list_trigger::explicit_reload, false,
+         {"not taken: it has 1 word where the list in use has 3 words", "or restart the milter"}},
+        {"SIGHUP, bytes of no character", "alpha\nbeta\nx\xFF\n", 3, list_trigger::explicit_reload, false,
+         {"not-cp932", "not taken"}},
+        {"SIGHUP, cut in a line", "alpha\nbeta\ngamma\nde", 5, list_trigger::explicit_reload, false,
+         {"its last line has no line end"}},
+        // tidy findings: logged in the check's form, the list taken, at
+        // start and at every reload
+        {"start, tidy findings", "alpha\nalpha\nZq\n", std::nullopt, list_trigger::start, true,
+         {"list check: NGWORD.txt:2: duplicate: \"alpha\": the same word as line 1",
+          "list check: NGWORD.txt:3: short-word: \"Zq\""}},
+        {"SIGHUP, tidy findings", "alpha\nalpha\nZq\n", 3, list_trigger::explicit_reload, true,
+         {"list check: NGWORD.txt:2: duplicate", "list check: NGWORD.txt:3: short-word"}},
+        {"change, same canonical form and a space between", "viagra\n\x82\x75\x82\x68\x82\x60\x82\x66\x82\x71\x82\x60\n\x96\xA2 \x8C\xF6\n",
+         3, list_trigger::automatic, true, {"NGWORD.txt:2: same-canonical", "NGWORD.txt:3: space-between"}},
+        // the mode reads the list: UTF-8 words and empty lines
+        {"start, UTF-8 words, full-MIME mode", "\xE5\xBA\x83\xE5\x91\x8A\n\nviagra\n", std::nullopt,
+         list_trigger::start, true, {}, list_form::canonical},
+        {"start, UTF-8 words, ISO-2022-JP mode", "\xE5\xBA\x83\xE5\x91\x8A\nviagra\n", std::nullopt,
+         list_trigger::start, false, {"NGWORD.txt:1: utf-8: "}},
+        {"start, an empty line in the middle, ISO-2022-JP mode", "alpha\n\nbeta\n", std::nullopt,
+         list_trigger::start, false, {"NGWORD.txt:2: list-end: \"\": the list ends early at line 2"}},
+        {"change, an empty line in the middle, full-MIME mode", "alpha\n\nbeta\n", 2, list_trigger::automatic,
+         true, {}, list_form::canonical},
     };
     for (const gate_row& r : rows) {
         SCOPED_TRACE(r.name);
-        const list_judgement j = judge_list(bytes_of(r.list), "NGWORD.txt", r.in_use, r.trigger);
+        const list_judgement j = judge_list(bytes_of(r.list), "NGWORD.txt", r.in_use, r.trigger, r.form);
         EXPECT_EQ(j.take, r.take) << joined(j.log_lines);
         if (r.said.empty()) {
             EXPECT_EQ(joined(j.log_lines), "");
@@ -80,6 +114,16 @@ TEST(ListGate, WhichListsGoLive) {
             if (at != std::string::npos) from = at;
         }
     }
+}
+
+// A list with many tidy findings: the first ones said, then how many more.
+TEST(ListGate, ManyTidyFindingsEndInOneLine) {
+    std::string list;
+    for (std::size_t k = 0; k < max_logged_findings + 5; ++k) list += "viagra\n";
+    const list_judgement j = judge_list(bytes_of(list), "NGWORD.txt", 30, list_trigger::explicit_reload);
+    EXPECT_TRUE(j.take);
+    ASSERT_EQ(j.log_lines.size(), max_logged_findings + 1);
+    EXPECT_EQ(j.log_lines.back(), "list check: 4 more; 'ngscreen-list check NGWORD.txt' lists them all");
 }
 
 TEST(MilterSocket, EveryInterfaceIsSaid) {

@@ -3,8 +3,9 @@
 // file changes and refreshes at given times, each refresh with the words it
 // must leave in use: a new file renamed over the list, a change of size or
 // of modification time, a list written in place in two parts (never used
-// half-written), a file that disappears and comes back, SIGHUP's forced
-// reread.
+// half-written, by looking or on SIGHUP), a file that disappears and comes
+// back, SIGHUP's reread, a list cut after a lead byte (never used), one
+// with tidy findings (used).
 #include "milter/list_holder.h"
 
 #include <fcntl.h>
@@ -84,8 +85,27 @@ const std::vector<script>& scripts() {
         {"disappears, SIGHUP says so again",
          {{op::remove, "", 1000, false, "alpha,beta", false, true},
           {op::look, "", 2000, true, "alpha,beta", false, true}}},
-        {"SIGHUP reads a changed file at once",
-         {{op::replace, "zeta\n", 1000, true, "zeta", true, true}}},
+        {"SIGHUP reads a file that just changed once it has been still",
+         {{op::replace, "zeta\n", 1000, true, "alpha,beta"},
+          {op::look, "", 1500, false, "alpha,beta"},
+          {op::look, "", 2000, false, "zeta", true, true}}},
+        {"SIGHUP reads a changed file once it has been still for the settle time",
+         {{op::replace, "zeta\n", 1000, false, "alpha,beta"},
+          {op::look, "", 1900, true, "alpha,beta"},
+          {op::look, "", 2000, true, "zeta", true, true}}},
+        {"SIGHUP during an in-place write: the half list is never used",
+         {{op::rewrite, "alpha\nbeta\nga", 1000, true, "alpha,beta"},
+          {op::append, "mma\n", 1600, true, "alpha,beta"},
+          {op::look, "", 2000, true, "alpha,beta"},
+          {op::look, "", 2600, true, "alpha,beta,gamma", true, true}}},
+        {"cut after a lead byte and left so: never used, by looking or by SIGHUP",
+         {{op::rewrite, "alpha\nbeta\n\x93", 1000, false, "alpha,beta"},
+          {op::look, "", 2000, false, "alpha,beta", false, true},
+          {op::look, "", 3000, true, "alpha,beta", false, true},
+          {op::look, "", 4000, false, "alpha,beta"}}},
+        {"tidy findings: the list taken",
+         {{op::replace, "alpha\nalpha\nbeta\n", 1000, false, "alpha,beta"},
+          {op::look, "", 2000, false, "alpha,alpha,beta", true, true}}},
         {"SIGHUP rereads an unchanged file",
          {{op::look, "", 1000, true, "alpha,beta", true, true}}},
         {"a change undone before it settled",

@@ -27,7 +27,9 @@ Groups:
            user, groups and umask, with the socket in a folder Postfix
            reaches; a second milter on a live socket refused, a stale one
            replaced; a list that would match every message held back at
-           start and on a change of the file, taken on SIGHUP
+           start, on a change of the file and on SIGHUP; a shrunk list, a
+           list cut after a lead byte and one written slowly in place never
+           used; a list with tidy findings and one in UTF-8 taken
   load     1,000 messages over 20 concurrent sessions: each ends exactly
            once, none lost, the milter's memory flat; prints the rate and
            the peak memory
@@ -1098,16 +1100,67 @@ def group_documented(args, c, cleanup):
     size = milter.log_size()
     write_words(sjis_list(NG_WORDS) + b"Content\n")
     wait_for(lambda: " not taken: " in milter.log_since(size), 10, "the next change to be held back too")
+    # SIGHUP (systemctl reload) overrides no blocking finding.
     size = milter.log_size()
     milter.proc.send_signal(signal.SIGHUP)
-    wait_for(lambda: " loaded: " in milter.log_since(size), 10, "SIGHUP to take the list")
-    c.check("taken on request" in milter.log_since(size), "SIGHUP logs what it took:\n" + milter.log_since(size))
-    c.equal(send_one(pf.port, clean_japanese(203))[0], 550, "the list taken on SIGHUP is in use")
-    # Cut to one word of four: more than half gone, held back.
+    wait_for(lambda: " not taken: " in milter.log_since(size), 10, "SIGHUP to hold the list back too")
+    c.check("header-word" in milter.log_since(size), "SIGHUP logs why:\n" + milter.log_since(size))
+    c.check(" loaded: " not in milter.log_since(size), "nothing loaded:\n" + milter.log_since(size))
+    c.equal(send_one(pf.port, clean_japanese(203))[0], 250, "the list in use stays after SIGHUP")
+    # Cut to one word of three: more than half gone, held back, on SIGHUP too.
     size = milter.log_size()
     write_words(sjis_list(["viagra"]))
     wait_for(lambda: " not taken: " in milter.log_since(size), 10, "the shrunk list to be held back")
     c.check("more than half gone" in milter.log_since(size), "why:\n" + milter.log_since(size))
+    size = milter.log_size()
+    milter.proc.send_signal(signal.SIGHUP)
+    wait_for(lambda: " not taken: " in milter.log_since(size), 10, "SIGHUP to hold the shrunk list back")
+    c.equal(send_one(pf.port, ng_in_body(204))[0], 550, "the lost words still refused")
+    # A list cut after a Shift_JIS lead byte, as a slow writer leaves it: the
+    # fragment 0x93 would refuse every message holding 東 and the like.
+    size = milter.log_size()
+    write_words(sjis_list(NG_WORDS[:2]) + "東".encode("shift_jis")[:1])
+    wait_for(lambda: " not taken: " in milter.log_since(size), 10, "the cut list to be held back")
+    size = milter.log_size()
+    milter.proc.send_signal(signal.SIGHUP)
+    wait_for(lambda: " not taken: " in milter.log_since(size), 10, "SIGHUP to hold the cut list back")
+    c.check("cut-word" in milter.log_since(size), "the cut word named:\n" + milter.log_since(size))
+    c.equal(send_one(pf.port, message(205, "東京の会議", "東京で会いましょう。"))[0], 250,
+            "clean mail with 東 taken: the fragment is not in use")
+    c.equal(send_one(pf.port, ng_in_body(206))[0], 550, "the list in use still screens")
+    # A list written in place slowly, SIGHUP in the middle: never used
+    # half-written; the whole list is taken once the writer has stopped.
+    size = milter.log_size()
+    whole = sjis_list(NG_WORDS + ["東京特売"])
+    with open(list_path, "r+b") as f:
+        f.truncate(0)
+        f.write(whole[:len(whole) * 6 // 10])
+        f.flush()
+        milter.proc.send_signal(signal.SIGHUP)
+        time.sleep(0.6)
+        f.write(whole[len(whole) * 6 // 10:])
+    wait_for(lambda: " loaded: " in milter.log_since(size), 10, "the whole list to be loaded")
+    c.check(" not taken: " not in milter.log_since(size) and milter.log_since(size).count(" loaded: ") == 1,
+            "the half list never read:\n" + milter.log_since(size))
+    c.equal(send_one(pf.port, message(207, "ご案内", "東京特売のお知らせ"))[0], 550, "the last word in use")
+    # Tidy findings are logged and never keep a list from use, on SIGHUP too.
+    size = milter.log_size()
+    write_words(sjis_list(NG_WORDS + ["東京特売", "未承諾広告"]))
+    wait_for(lambda: " loaded: " in milter.log_since(size), 10, "the list with a duplicate to be loaded")
+    c.check("list check: " in milter.log_since(size) and ": duplicate: " in milter.log_since(size),
+            "the tidy finding logged:\n" + milter.log_since(size))
+    size = milter.log_size()
+    milter.proc.send_signal(signal.SIGHUP)
+    wait_for(lambda: " loaded: " in milter.log_since(size), 10, "SIGHUP to take the tidy list")
+    # A list written in UTF-8, with an empty line, read as it is: words as
+    # the list writes them, by the lines of the file.
+    size = milter.log_size()
+    write_words("出会い系\n\nviagra\n未承諾広告\n".encode())
+    wait_for(lambda: " loaded: " in milter.log_since(size), 10, "the UTF-8 list to be loaded")
+    c.equal(send_one(pf.port, ng_in_body(208))[0], 550, "Japanese spam refused with a UTF-8 list")
+    c.check(re.search(r'reject reason=ng-word word="未承諾広告" line=4 ', milter.log_since(size)),
+            "the word as the list writes it, on its line of the file:\n" + milter.log_since(size))
+    c.equal(send_one(pf.port, clean_japanese(209))[0], 250, "clean mail taken with a UTF-8 list")
     pf.wait_idle()
 
 

@@ -1,7 +1,8 @@
 // mime_header.h — the plain reference of decode/mime_header.h's content
-// type and transfer encoding readers: the value's comments removed into a
-// new string, split at every ";" outside quotes into a vector, and each
-// name lowered into a string of its own before it is compared.
+// type and transfer encoding readers, written from the rules of RFC 2045 and
+// RFC 2822: one state machine reads the value a character at a time
+// (comments, quoted strings, quoted-pairs) into its ";"-separated pieces,
+// and each piece is read into a string of its own before it is compared.
 // Cost: several copies of the value. Tests only.
 #pragma once
 

@@ -9,6 +9,8 @@
 namespace ngscreen::reference {
 
 std::vector<std::string> reference_parse_ng_words(std::string_view list_text) {
+    // A UTF-8 byte-order mark at the start is no part of the first word.
+    if (list_text.substr(0, 3) == "\xEF\xBB\xBF") list_text.remove_prefix(3);
     const std::string_view list = up_to_zero(list_text);
     std::vector<std::string> words;
     std::size_t cursor = 0;

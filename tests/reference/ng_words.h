@@ -1,7 +1,7 @@
 // ng_words.h — the plain references of the list's words (screen/ng_words.h)
 // and of the word matcher's answer (screen/word_matcher.h).
-// reference_parse_ng_words: the list text up to its first zero byte, line by
-//   line: a line ends at "\n" or "\r\n", whichever comes first; the list ends
+// reference_parse_ng_words: the list text after a UTF-8 byte-order mark at
+//   its start, up to its first zero byte, line by line: a line ends at "\n" or "\r\n", whichever comes first; the list ends
 //   at its first empty line; a last line without a line end is a word too,
 //   unless a zero byte ended the list text.
 // reference_first_in_list_order: the first word of the list that occurs in

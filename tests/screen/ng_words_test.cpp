@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/ng_words.h"
+#include "transform/canonical/canonical_form.h"
 #include "support/test_support.h"
 
 namespace ngscreen {
@@ -55,7 +56,8 @@ TEST(NgList, FormatTable) {
         {"two carriage returns", "ab\r\r\n", {"ab\r"}},
         {"lone carriage return line", "\r\r\nab\n", {"\r", "ab"}},
         {"spaces and tabs count", " ab\t\n", {" ab\t"}},
-        {"byte-order mark is part of the word", "\xEF\xBB\xBF" "ab\n", {"\xEF\xBB\xBF" "ab"}},
+        {"a UTF-8 byte-order mark is no part of the word", "\xEF\xBB\xBF" "ab\n", {"ab"}},
+        {"a byte-order mark past the start is", "ab\n\xEF\xBB\xBF" "cd\n", {"ab", "\xEF\xBB\xBF" "cd"}},
         {"zero byte ends the list", "ab\ncd\0ef\ngh\n"s, {"ab"}},
         {"zero byte at start", "\0ab\n"s, {}},
         {"shift_jis words", "\x96\xA2\x8F\xB3\x91\xF8\n", {"\x96\xA2\x8F\xB3\x91\xF8"}},
@@ -65,6 +67,61 @@ TEST(NgList, FormatTable) {
         SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.list));
         EXPECT_EQ(joined(words_of(r.list)), joined(r.words));
     }
+}
+
+// Full-MIME mode's list: UTF-8 words read as UTF-8, both readings searched
+// where both are possible, empty lines skipped, each word with the line it
+// stands on and as that line writes it.
+TEST(NgList, FullMimeReading) {
+    using namespace std::string_literals;
+    const auto cp932 = [](std::string_view utf8) { return testing::to_cp932(utf8); };
+    const auto searched = [](std::string bytes) {
+        std::vector<byte> b(bytes.begin(), bytes.end());
+        b.resize(canonicalize_cp932(b));
+        return std::string(b.begin(), b.end());
+    };
+    struct reading_row {
+        const char* name;
+        std::string list;
+        // each word searched (before its canonical form) and its line
+        std::vector<std::pair<std::string, std::size_t>> words;
+        std::size_t list_words;
+    } rows[] = {
+        {"a UTF-8 word", "未承諾広告\n", {{cp932("未承諾広告"), 1}}, 1},
+        {"a CP932 word", cp932("未承諾広告") + "\n", {{cp932("未承諾広告"), 1}}, 1},
+        {"UTF-8 and CP932 mixed", "未承諾広告\n" + cp932("特売") + "\n",
+         {{cp932("未承諾広告"), 1}, {cp932("特売"), 2}}, 2},
+        {"a UTF-8 word that is CP932 too: both searched", "副業\n",
+         {{cp932("副業"), 1}, {"\xE5\x89\xAF\xE6\xA5\xAD", 1}}, 1},
+        {"a UTF-8 word CP932 cannot hold: its bytes", "絵😀\n", {{"絵😀", 1}}, 1},
+        {"empty lines skipped, lines counted", "\n未承諾広告\n\r\n\nviagra\n",
+         {{cp932("未承諾広告"), 2}, {"viagra", 5}}, 2},
+        {"a byte-order mark", "\xEF\xBB\xBF" "未承諾広告\nviagra",
+         {{cp932("未承諾広告"), 1}, {"viagra", 2}}, 2},
+        {"a zero byte ends the list", "viagra\n\ncasino\0x\nmore\n"s, {{"viagra", 1}}, 1},
+        {"ASCII word", "Viagra\n", {{"Viagra", 1}}, 1},
+    };
+    for (const reading_row& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + ": " + escaped(r.list));
+        const ng_list list = load_ng_list(testing::to_bytes(r.list), list_form::canonical);
+        std::string got, want;
+        for (std::size_t i = 0; i < list.words.size(); ++i)
+            got += "[" + escaped(std::string(as_chars(list.words[i]))) + " " + std::to_string(list.origins[i].line) + "]";
+        for (const auto& [w, line] : r.words) want += "[" + escaped(searched(w)) + " " + std::to_string(line) + "]";
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(list.list_words, r.list_words);
+    }
+    // The word as its line writes it, whichever reading is searched.
+    const ng_list list = load_ng_list(testing::to_bytes("viagra\n\nカジノ\n"), list_form::canonical);
+    ASSERT_EQ(list.words.size(), 2u);
+    EXPECT_EQ(as_chars(list.origins[1].written), "カジノ");
+    EXPECT_TRUE(list.origins[1].utf8);
+    EXPECT_EQ(list.origins[1].line, 3u);
+    EXPECT_NE(as_chars(list.words[1]), cp932("カジノ")) << "searched in the canonical form";
+    // The ISO-2022-JP mode keeps its list: the bytes, stopped at the empty line.
+    const ng_list exact = load_ng_list(testing::to_bytes("viagra\n\nカジノ\n"), list_form::as_written);
+    ASSERT_EQ(exact.words.size(), 1u);
+    EXPECT_EQ(exact.origins[0].line, 1u);
 }
 
 struct verdict_row {

@@ -56,9 +56,11 @@ TEST(CanonicalForm, WidthAndCompatibility) {
         {"vu", "ヴ", "ｳﾞ"},
         {"prolonged sound mark", "ビール", "ﾋﾞｰﾙ"},
         {"small katakana", "ショップ", "ｼｮｯﾌﾟ"},
-        {"katakana without a half-width form stay", "ヵヶヰヱヮ", "ヵヶヰヱヮ"},
+        // Small ka, ke and wa have no half-width form: they are the large
+        // kana (ヵジノ reads カジノ). Wi and we stay.
+        {"small katakana without a half-width form", "ヵヶヰヱヮ", "ｶｹヰヱﾜ"},
+        {"small ka as a disguise", "ヵジノ", "ｶｼﾞﾉ"},
         {"japanese punctuation", "「カ」。、・", "｢ｶ｣｡､･"},
-        {"circled digits", "①⑳", "120"},
         {"roman numerals that fit", "ⅴⅰⅱ", "viii"},
         {"parenthesised and circled ideographs", "㈱㊤", "株上"},
         {"units", "㎏㎝", "kgcm"},
@@ -70,6 +72,10 @@ TEST(CanonicalForm, WidthAndCompatibility) {
         {"telephone sign is kept", "℡", "℡"},
         {"era name square is kept", "㍻", "㍻"},
         {"hiragana stay", "ひらがな", "ひらがな"},
+        // A circled number marks a list item: it is not digits running on
+        // into the text after it (⑱禁止 is item 18, 禁止).
+        {"circled numbers stay", "①⑳", "①⑳"},
+        {"a numbered item", "⑱禁止", "⑱禁止"},
         {"kanji stay", "未公開株", "未公開株"},
     });
 }
@@ -104,17 +110,33 @@ TEST(CanonicalForm, WhiteSpace) {
     check_rows({
         {"spaces between kanji", "未 公 開 株", "未公開株"},
         {"ideographic spaces", "未　公　開　株", "未公開株"},
-        {"line end", "未公\n開株", "未公開株"},
-        {"CRLF and tabs", "未公 \t\r\n 開株", "未公開株"},
+        // A line end inside a word is the walk's to settle
+        // (decode/text_segments.h); here it is white space like any other.
+        {"line ends", "未\n公\n開\n株", "未公開株"},
+        {"CRLF and tabs", "未 \t\r\n 公", "未公"},
+        {"a line end inside a word stays", "未公\n開株", "未公\n開株"},
         {"between katakana", "カ ジ ノ", "ｶｼﾞﾉ"},
         {"between half-width katakana", "ｶ ｼ ﾞ ﾉ", "ｶｼﾞﾉ"},
         {"kana and kanji", "出 会 い", "出会い"},
-        // Near misses: white space next to anything else stays.
+        {"latin letters spelled out", "v i a g r a", "viagra"},
+        {"one letter a line", "v\ni\na", "via"},
+        {"spelled out with punctuation after", "v i a g r a!", "viagra!"},
+        {"spelled out after punctuation", "「未 公 開 株」", "｢未公開株｣"},
+        {"a mark written apart stays with its kana", "カ シ゛ ノ", "ｶｼﾞﾉ"},
+        // Near misses: white space between words stays, and next to
+        // anything else.
+        {"a name in katakana", "カジ ノリコ", "ｶｼﾞ ﾉﾘｺ"},
+        {"a word then a character", "未公 開株", "未公 開株"},
+        {"a character then a word", "副 業務", "副 業務"},
+        {"latin word then a letter", "via g r a", "via gra"},
+        {"latin and japanese", "a 株", "a 株"},
+        {"a segment boundary is never crossed", "未\x1e公 開", "未\x1e公開"},
+        {"digits stand apart", "1 8 禁", "1 8 禁"},
         {"latin words", "free money", "free money"},
         {"kanji then latin", "株 ABC", "株 abc"},
         {"latin then kanji", "ABC 株", "abc 株"},
         {"after punctuation", "です。 次", "です｡ 次"},
-        {"ideographic space alone becomes a space", "a　b", "a b"},
+        {"ideographic space alone becomes a space", "ab　cd", "ab cd"},
         {"russian words keep their spaces", "Привет мир", "Привет мир"},
         {"space at the end", "株 ", "株 "},
     });
@@ -130,21 +152,38 @@ TEST(CanonicalForm, LookAlikes) {
         {"dash as prolonged sound mark", "ビ-ル", "ﾋﾞｰﾙ"},
         {"spaced out", "力 ジ ノ", "ｶｼﾞﾉ"},
         {"a run of look-alikes before katakana", "工口ス", "ｴﾛｽ"},
-        {"hiragana look-alikes in a run, a former fault", "てぺべダ", "てﾍﾟﾍﾞﾀﾞ"},
         {"hiragana he in katakana", "ヘルスケア", "ﾍﾙｽｹｱ"},
         {"hiragana he as katakana", "へルス", "ﾍﾙｽ"},
         {"cyrillic a in a latin word", "viаgra", "viagra"},
         {"cyrillic capitals", "VIАGRА", "viagra"},
         {"greek omicron", "bοnus", "bonus"},
         {"cyrillic run before latin", "рaypal", "paypal"},
+        // A look-alike is another script's letter where no character of its
+        // own script stands beside it: a kanji after hiragana, a kanji before
+        // katakana and kanji after it.
+        {"kanji e after hiragana, before katakana", "無料の工ロ動画", "無料のｴﾛ動画"},
+        {"kanji ro after hiragana", "見放題の口リ", "見放題のﾛﾘ"},
+        {"kanji ka after hiragana", "今すぐ力ジノ", "今すぐｶｼﾞﾉ"},
+        {"kanji ka after punctuation", "【力ジノ】", "【ｶｼﾞﾉ】"},
         // Near misses: the look-alike in ordinary text stays.
         {"kanji text", "能力と人口", "能力と人口"},
+        // A kanji beside a kanji is a kanji, whatever comes after it.
+        {"kanji ka beside a kanji, a former fault", "魅力ジノリ", "魅力ｼﾞﾉﾘ"},
+        {"kanji e beside a kanji, a former fault", "加工ロット", "加工ﾛｯﾄ"},
+        {"kanji ro beside a kanji, a former fault", "窓口リスト", "窓口ﾘｽﾄ"},
+        {"kanji one beside a kanji, a former fault", "ページ一覧", "ﾍﾟｰｼﾞ一覧"},
+        {"kanji ro behind katakana, beside a kanji", "カジ口座", "ｶｼﾞ口座"},
+        // A hiragana beside a hiragana is a hiragana.
+        {"hiragana look-alikes in a hiragana run", "てぺべダ", "てぺべﾀﾞ"},
         {"one before katakana is a number", "一ページ", "一ﾍﾟｰｼﾞ"},
-        {"before a counter", "二カ月と八ヶ岳", "二ｶ月と八ヶ岳"},
+        {"before a counter", "二カ月と八ヶ岳", "二ｶ月と八ｹ岳"},
+        {"before a small counter", "二ヵ月", "二ｶ月"},
         {"dash between latin", "e-mail", "e-mail"},
         {"hiragana he in hiragana", "へいわ", "へいわ"},
         {"russian word", "Привет", "Привет"},
         {"russian after latin space", "a рыба", "a рыба"},
+        {"russian word after a latin word", "Wi-Fiсеть", "wi-fiсеть"},
+        {"russian word before a latin word", "сетьWiFi", "сетьwifi"},
         {"greek word", "ακρο", "ακρο"},
     });
 }
@@ -298,6 +337,22 @@ TEST(UnicodeFold, ThroughTheConverters) {
         {"combining handakuten", "ハ\u309Aチ", "ハ゜チ"},
         {"no-break and en spaces", "a\u00A0b\u2002c", "a b c"},
         {"superscript", "x²", "x2"},
+        // What CP932 cannot hold is read as what it is drawn like or a
+        // variant of, before anything is dropped.
+        {"cyrillic i, a former fault", "vіagra", "viagra"},
+        {"cyrillic capital i", "VІAGRA", "VIAGRA"},
+        {"small capitals, a former fault", "ᴠɪᴀɢʀᴀ", "viagra"},
+        {"simplified kai, a former fault", "未公开株", "未公開株"},
+        {"simplified ye, a former fault", "副业", "副業"},
+        // Near misses: a kanji CP932 holds is never rewritten (机 is a desk,
+        // not the simplified 機), and no letter becomes kana or kanji.
+        {"a kanji CP932 holds", "机会", "机会"},
+        {"hangul vowels drawn like a prolonged sound mark", "ㅡㅡ", ""},
+        {"sharp s, drawn like a greek beta", "Straße", "Strae"},
+        // A circled number marks a list item; outside CP932 it is dropped,
+        // never read as digits.
+        {"circled number outside CP932", "㉑禁止", "禁止"},
+        {"parenthesised number", "⑴禁止", "禁止"},
         // Near misses: what has no fold is still dropped.
         {"emoji", "a😀b", "ab"},
         {"zero-width space", "a\u200Bb", "ab"},

@@ -1,12 +1,14 @@
 // Tests src/transform/charsets/charset.cpp's table against the WHATWG Encoding
-// Standard's encodings.json (one row a label, read from the file), and the
-// converters it added: UTF-16 against the C library's iconv, the
-// single-byte encodings against their index and CP932.
+// Standard's encodings.json (one row a label), and the converters it added:
+// UTF-16 against the C library's iconv, the single-byte encodings against
+// their index and CP932.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <cctype>
+#include <string>
+#include <vector>
 
+#include "support/encoding_labels.h"
 #include "support/test_support.h"
 #include "transform/charsets/charset.h"
 #include "transform/charsets/cp932_tables.h"
@@ -16,38 +18,15 @@
 namespace ngscreen {
 namespace {
 
+using testing::encoding_label;
 using testing::escaped;
 using testing::iconv_convert;
-
-struct label_of {
-    std::string label, encoding;
-};
-
-// Every "name" with its "labels", by plain string search (the file's shape
-// is fixed: each encoding an object of those two keys).
-std::vector<label_of> standard_labels() {
-    std::ifstream f(testing::source_dir() / "tools" / "gen" / "whatwg-encoding" / "encodings.json");
-    std::stringstream ss;
-    ss << f.rdbuf();
-    const std::string s = ss.str();
-    std::vector<label_of> rows;
-    std::size_t at = 0;
-    while ((at = s.find("\"labels\"", at)) != std::string::npos) {
-        const std::size_t open = s.find('[', at), close = s.find(']', at);
-        const std::size_t name_at = s.find("\"name\"", close);
-        const std::size_t q1 = s.find('"', s.find(':', name_at) + 1), q2 = s.find('"', q1 + 1);
-        const std::string name = s.substr(q1 + 1, q2 - q1 - 1);
-        for (std::size_t p = s.find('"', open); p < close; p = s.find('"', s.find('"', p + 1) + 1))
-            rows.push_back({s.substr(p + 1, s.find('"', p + 1) - p - 1), name});
-        at = close;
-    }
-    return rows;
-}
+using testing::standard_encoding_labels;
 
 TEST(CharsetTable, EveryStandardLabel) {
-    const std::vector<label_of> rows = standard_labels();
+    const std::vector<encoding_label> rows = standard_encoding_labels();
     ASSERT_GT(rows.size(), 200u);
-    for (const label_of& r : rows) {
+    for (const encoding_label& r : rows) {
         SCOPED_TRACE(r.label + " of " + r.encoding);
         const charset_id id = find_charset(r.label);
         // us-ascii and ascii stay plain ASCII; utf-16 follows RFC 2781.
@@ -111,7 +90,7 @@ TEST(CharsetTable, Utf16AgainstIconv) {
 // CP932 holds in one byte as that byte, anything else dropped; the text never
 // grows. And an ASCII word in a single-byte encoded word is found.
 TEST(CharsetTable, SingleByteEncodings) {
-    for (const label_of& r : standard_labels()) {
+    for (const encoding_label& r : standard_encoding_labels()) {
         const charset_id id = find_charset(r.label);
         if (id.kind != charset_kind::single_byte || (r.label != id.name && r.label != "latin1")) continue;
         SCOPED_TRACE(r.encoding);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "support/cp932_expect.h"
+#include "support/encoding_labels.h"
 #include "support/test_support.h"
 #include "transform/charsets/big5_to_cp932.h"
 #include "transform/charsets/charset.h"
@@ -102,29 +103,12 @@ TEST(CjkConverters, Table) {
     }
 }
 
-struct label_of {
-    std::string label, encoding;
-};
-
-// Every label of the four encodings in encodings.json, by plain string
-// search (each encoding an object of "labels" then "name").
-std::vector<label_of> cjk_labels() {
-    std::ifstream f(testing::source_dir() / "tools" / "gen" / "whatwg-encoding" / "encodings.json");
-    std::stringstream ss;
-    ss << f.rdbuf();
-    const std::string s = ss.str();
-    std::vector<label_of> rows;
-    std::size_t at = 0;
-    while ((at = s.find("\"labels\"", at)) != std::string::npos) {
-        const std::size_t open = s.find('[', at), close = s.find(']', at);
-        const std::size_t name_at = s.find("\"name\"", close);
-        const std::size_t q1 = s.find('"', s.find(':', name_at) + 1), q2 = s.find('"', q1 + 1);
-        const std::string name = s.substr(q1 + 1, q2 - q1 - 1);
-        if (name == "GBK" || name == "gb18030" || name == "Big5" || name == "EUC-KR")
-            for (std::size_t p = s.find('"', open); p < close; p = s.find('"', s.find('"', p + 1) + 1))
-                rows.push_back({s.substr(p + 1, s.find('"', p + 1) - p - 1), name});
-        at = close;
-    }
+// Every label of the four encodings in encodings.json.
+std::vector<testing::encoding_label> cjk_labels() {
+    std::vector<testing::encoding_label> rows;
+    for (testing::encoding_label& r : testing::standard_encoding_labels())
+        if (r.encoding == "GBK" || r.encoding == "gb18030" || r.encoding == "Big5" || r.encoding == "EUC-KR")
+            rows.push_back(std::move(r));
     return rows;
 }
 
@@ -136,9 +120,9 @@ TEST(CjkConverters, EveryLabelReachesItsConverter) {
         {"Big5", from_hex("C6 E8 A4 40")},
         {"EUC-KR", from_hex("AA A2 EC E9")},
     };
-    const std::vector<label_of> labels = cjk_labels();
+    const std::vector<testing::encoding_label> labels = cjk_labels();
     ASSERT_GE(labels.size(), 20u);
-    for (const label_of& l : labels) {
+    for (const testing::encoding_label& l : labels) {
         SCOPED_TRACE(l.label + " of " + l.encoding);
         EXPECT_EQ(find_charset(l.label).name, l.encoding);
         EXPECT_TRUE(is_converted(find_charset(l.label).kind));

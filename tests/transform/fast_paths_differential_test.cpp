@@ -16,6 +16,7 @@
 #include "reference/jis_to_sjis.h"
 #include "reference/quoted_printable.h"
 #include "reference/tag_strip.h"
+#include "support/random_text.h"
 #include "support/test_support.h"
 #include "transform/transfer/base64.h"
 #include "transform/transfer/base64_paths.h"
@@ -101,19 +102,6 @@ void expect_base64_agrees(std::string_view in, base64_fn decode = decode_base64)
             return;
         }
     }
-}
-
-// A random string where each byte is drawn from `common`, and one in
-// `rare_every` from `rare`.
-std::string random_text(std::mt19937& rng, std::size_t len, std::string_view common, std::string_view rare,
-                        unsigned rare_every) {
-    std::string s;
-    for (std::size_t i = 0; i < len; ++i) {
-        const bool is_rare = !rare.empty() && rng() % rare_every == 0;
-        const std::string_view from = is_rare ? rare : common;
-        s += from[rng() % from.size()];
-    }
-    return s;
 }
 
 // ---- ISO-2022-JP conversion

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/cpu_features.h"
+#include "support/random_text.h"
 #include "support/test_support.h"
 #include "transform/charsets/cp932_tables.h"
 #include "transform/charsets/iso2022jp_to_cp932_paths.h"
@@ -115,16 +116,6 @@ void expect_base64_paths_agree(std::string_view in) {
             }
         }
     }
-}
-
-std::string random_text(std::mt19937& rng, std::size_t len, std::string_view common, std::string_view rare,
-                        unsigned rare_every) {
-    std::string s;
-    for (std::size_t i = 0; i < len; ++i) {
-        const std::string_view from = !rare.empty() && rng() % rare_every == 0 ? rare : common;
-        s += from[rng() % from.size()];
-    }
-    return s;
 }
 
 std::string pair_of(unsigned row, unsigned cell) { return {static_cast<char>(row), static_cast<char>(cell)}; }

@@ -20,6 +20,7 @@
 #include "reference/sjis_to_cp932.h"
 #include "reference/utf16_to_cp932.h"
 #include "reference/utf8_to_cp932.h"
+#include "support/random_text.h"
 #include "support/test_support.h"
 #include "transform/charsets/euc_jp_to_cp932.h"
 #include "transform/charsets/iso2022jp_to_cp932.h"
@@ -144,17 +145,6 @@ std::string repeat(std::string_view s, int times) {
     return r;
 }
 
-// `len` bytes, mostly from `common`, one in `rare_every` from `rare`.
-std::string random_text(std::mt19937& rng, std::size_t len, const std::vector<std::string>& common,
-                        const std::vector<std::string>& rare, unsigned rare_every) {
-    std::string s;
-    while (s.size() < len) {
-        const auto& from = !rare.empty() && rng() % rare_every == 0 ? rare : common;
-        s += from[rng() % from.size()];
-    }
-    return s;
-}
-
 struct row {
     const char* name;
     std::string in;
@@ -222,7 +212,7 @@ TEST(Utf8Reference, RandomTextWithRareBytesAtEveryOffset) {
                                            utf8_of(0xFFFF), utf8_of(0xE000), utf8_of(0x202E), utf8_of(0x202C),
                                            utf8_of(0x1D42F), utf8_of(0x3099), std::string(40, 'x')};
     for (int iteration = 0; iteration < 3000; ++iteration) {
-        const std::string s = random_text(rng, rng() % 300, common, rare, 1 + rng() % 40);
+        const std::string s = random_pieces(rng, rng() % 300, common, rare, 1 + rng() % 40);
         expect_agree(utf8_paths(), utf8_ref, s);
         if (HasFailure()) return;
     }
@@ -284,7 +274,7 @@ TEST(Iso2022jpReference, RandomTextWithRareBytesAtEveryOffset) {
                                            "\x1b$(Q", "\x1b$"};
     for (int iteration = 0; iteration < 4000; ++iteration) {
         std::string s = rng() % 2 ? to_jis0208 : "";
-        s += random_text(rng, rng() % 300, pairs, rare, 1 + rng() % 60);
+        s += random_pieces(rng, rng() % 300, pairs, rare, 1 + rng() % 60);
         expect_agree(jis_paths(), jis_ref, s);
         if (HasFailure()) return;
     }
@@ -337,7 +327,7 @@ TEST(MimeBase64Reference, RandomLinesWithRareBytesAtEveryOffset) {
         table.emplace_back(1, c);
     const std::vector<std::string> rare = {"\n", "\r\n", "=", "==", " ", "-", "\x80", "\xff", std::string("\0", 1)};
     for (int iteration = 0; iteration < 4000; ++iteration) {
-        const std::string s = random_text(rng, rng() % 400, table, rare, 1 + rng() % 90);
+        const std::string s = random_pieces(rng, rng() % 400, table, rare, 1 + rng() % 90);
         expect_agree(base64_paths(), base64_ref, s);
         if (HasFailure()) return;
     }

@@ -51,7 +51,7 @@ void append_batch_line(std::string& out, output_format format, const message_sou
             line += "  ";
             line += source.name();
             if (ng_word) {
-                line += "  line " + std::to_string(o.word + 1) + " " + quoted_word(list, o.word, display);
+                line += "  line " + std::to_string(word_line(list, o.word)) + " " + quoted_word(list, o.word, display);
                 if (o.alignment.likely_false()) line += "  likely false match";
             } else if (unreadable) {
                 line += "  " + o.error;
@@ -69,7 +69,7 @@ void append_batch_line(std::string& out, output_format format, const message_sou
             out += reason_name(o.reason);
             out += '\t';
             if (ng_word) {
-                out += std::to_string(o.word + 1) + '\t' + tsv_field(display.show(list.words[o.word])) + '\t' +
+                out += std::to_string(word_line(list, o.word)) + '\t' + tsv_field(shown_word(list, o.word, display)) + '\t' +
                        word_hex(list, o.word) + '\t' + std::to_string(o.offset) + '\t' +
                        (o.alignment.likely_false() ? "1" : "0");
             } else {
@@ -89,8 +89,8 @@ void append_batch_line(std::string& out, output_format format, const message_sou
             if (source.mbox_index != 0) out += ",\"mbox_message\":" + std::to_string(source.mbox_index);
             out += std::string(",\"verdict\":\"") + verdict_name(o) + "\",\"reason\":\"" + reason_name(o.reason) + "\"";
             if (ng_word) {
-                out += ",\"word_line\":" + std::to_string(o.word + 1) +
-                       ",\"word\":" + json_string(display.show(list.words[o.word])) + ",\"word_hex\":\"" +
+                out += ",\"word_line\":" + std::to_string(word_line(list, o.word)) +
+                       ",\"word\":" + json_string(shown_word(list, o.word, display)) + ",\"word_hex\":\"" +
                        word_hex(list, o.word) + "\",\"offset\":" + std::to_string(o.offset) +
                        ",\"likely_false_match\":" + (o.alignment.likely_false() ? "true" : "false");
             }

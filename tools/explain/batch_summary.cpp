@@ -68,7 +68,7 @@ void batch_tally::write_plain(std::string& out, const ng_list& list, const std::
     if (too_deep_)
         out += "  reject  too-deep     " + right(too_deep_, width) + "  nested deeper than the walk reads\n";
     out += "  error   unreadable   " + right(unreadable_, width) + "  the file could not be read\n";
-    out += "list: " + list_path + " (" + count_of(list.words.size(), "word", "words") + ")\n";
+    out += "list: " + list_path + " (" + count_of(list.list_words, "word", "words") + ")\n";
     out += std::string("mode: ") + std::string(mode_words(mode)) + "\n";
     const auto more = [&](std::size_t total) {
         if (total > words_shown) out += "  and " + std::to_string(total - words_shown) + " more\n";
@@ -78,7 +78,7 @@ void batch_tally::write_plain(std::string& out, const ng_list& list, const std::
         out += "NG words that matched, with the messages holding each:\n";
         for (std::size_t i = 0; i < words.size() && i < words_shown; ++i) {
             const auto& [word, count] = words[i];
-            out += "  " + right(count, width) + "  line " + std::to_string(word + 1) + " " +
+            out += "  " + right(count, width) + "  line " + std::to_string(word_line(list, word)) + " " +
                    quoted_word(list, word, display) + " (" + hex_bytes(list.words[word]) + ")\n";
         }
         more(words.size());
@@ -87,7 +87,7 @@ void batch_tally::write_plain(std::string& out, const ng_list& list, const std::
     if (!never.empty()) {
         out += "NG words that never matched: " + std::to_string(never.size()) + "\n";
         for (std::size_t i = 0; i < never.size() && i < words_shown; ++i)
-            out += "  line " + std::to_string(never[i] + 1) + " " + quoted_word(list, never[i], display) + " (" +
+            out += "  line " + std::to_string(word_line(list, never[i])) + " " + quoted_word(list, never[i], display) + " (" +
                    hex_bytes(list.words[never[i]]) + ")\n";
         more(never.size());
     }
@@ -102,13 +102,13 @@ void batch_tally::write_json(std::string& out, const ng_list& list, const std::s
            ",\"no-japanese\":" + std::to_string(no_japanese_) +
            (too_deep_ ? ",\"too-deep\":" + std::to_string(too_deep_) : std::string()) + ",\"unreadable\":" + std::to_string(unreadable_) +
            "},\"likely_false_matches\":" + std::to_string(likely_false_) + ",\"list\":" + json_string(list_path) +
-           ",\"list_words\":" + std::to_string(list.words.size()) + ",\"mode\":\"" + std::string(mode_name(mode)) +
+           ",\"list_words\":" + std::to_string(list.list_words) + ",\"mode\":\"" + std::string(mode_name(mode)) +
            "\",\"top_words\":[";
     bool first = true;
     for (const auto& [word, count] : top_words()) {
         if (!first) out += ',';
         first = false;
-        out += "{\"word_line\":" + std::to_string(word + 1) + ",\"word\":" + json_string(display.show(list.words[word])) +
+        out += "{\"word_line\":" + std::to_string(word_line(list, word)) + ",\"word\":" + json_string(shown_word(list, word, display)) +
                ",\"word_hex\":\"" + word_hex(list, word) + "\",\"messages\":" + std::to_string(count) + "}";
     }
     out += "],\"never_matched\":[";
@@ -116,7 +116,7 @@ void batch_tally::write_json(std::string& out, const ng_list& list, const std::s
     for (const std::size_t word : never_matched(list)) {
         if (!first) out += ',';
         first = false;
-        out += "{\"word_line\":" + std::to_string(word + 1) + ",\"word\":" + json_string(display.show(list.words[word])) +
+        out += "{\"word_line\":" + std::to_string(word_line(list, word)) + ",\"word\":" + json_string(shown_word(list, word, display)) +
                ",\"word_hex\":\"" + word_hex(list, word) + "\"}";
     }
     out += "]}\n";

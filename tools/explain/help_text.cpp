@@ -43,6 +43,7 @@ Options:
   --list FILE      the NG-word list (default: NGWORD.txt in the folder of the
                    program's own path as invoked, else the current folder)
   --text           print exactly the screening text of one MESSAGE, as bytes
+                   (with --full-mime each segment boundary as a line end)
   --tree           print the part tree of one MESSAGE, one line per part
   --mode MODE      iso-2022-jp (the default): screen as plain 'ngscreen'
                    does, ISO-2022-JP text only; full-mime: as the milter

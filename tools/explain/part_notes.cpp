@@ -113,22 +113,6 @@ std::string skip_reason(const part_trace& t, const part_note& n, byte_view body_
            " is not ISO-2022-JP: its text is searched as raw bytes, not converted (--full-mime converts it)";
 }
 
-// A field's name as the part's header wrote it, found without regard to
-// letter case (full-MIME mode's screening text may have folded it); the
-// name as given when the header has no such field.
-std::string written_name(byte_view header, const std::string& name) {
-    const std::string h(as_chars(header));
-    const std::string key = lower(name);
-    for (std::size_t line = 0; line < h.size();) {
-        const std::size_t nl = std::min(h.find('\n', line), h.size());
-        const std::size_t colon = h.find(':', line);
-        if (colon < nl && lower(trim(std::string_view(h).substr(line, colon - line))) == key)
-            return trim(std::string_view(h).substr(line, colon - line));
-        line = nl + 1;
-    }
-    return name;
-}
-
 }  // namespace
 
 std::string header_field(byte_view header, std::string_view name) {
@@ -199,6 +183,11 @@ std::string locate_in_parts(const std::vector<part_trace>& tree, const std::vect
     const part_trace& t = tree[found];
     if (offset >= t.text_start + t.header_appended)
         return notes[found].number == "message" ? "the body of " + part_label(notes[found]) : part_label(notes[found]);
+    const std::string whose_header = notes[found].number == "message" ? "the message's header"
+                                                                       : "the header of " + part_label(notes[found]);
+    // Full-MIME mode keeps only the values of the fields a reader sees, each
+    // a segment, without their names (decode/text_segments.h).
+    if (t.mode == screen_mode::full_mime) return "a field a reader sees in " + whose_header;
     // In a header: the field is the one whose line (or folded line) holds it.
     std::size_t line = offset;
     while (true) {
@@ -211,10 +200,7 @@ std::string locate_in_parts(const std::vector<part_trace>& tree, const std::vect
     const std::string field = colon < text.size() && text[colon] == ':'
                                   ? std::string(as_chars(text.subspan(line, colon - line)))
                                   : std::string();
-    const std::string whose = notes[found].number == "message" ? "the message's header"
-                                                                : "the header of " + part_label(notes[found]);
-    return field.empty() ? whose
-                         : "the " + (t.mode == screen_mode::full_mime ? written_name(t.header, field) : field) + " field of " + whose;
+    return field.empty() ? whose_header : "the " + field + " field of " + whose_header;
 }
 
 }  // namespace ngscreen::explain

@@ -2,10 +2,13 @@
 // batch: sources, screening in order, lines, summary.
 #include "explain/run_explain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
 
+#include "base/segment.h"
+#include "base/segment.h"
 #include "explain/batch_lines.h"
 #include "explain/batch_summary.h"
 #include "explain/explain_status.h"
@@ -65,7 +68,7 @@ void append_word_probe(std::string& out, const std::string& utf8, const screen_r
     if (mode == screen_mode::full_mime) word.resize(canonicalize_cp932(word));
     std::size_t line = 0;
     for (std::size_t i = 0; i < list.words.size() && !line; ++i)
-        if (std::equal(list.words[i].begin(), list.words[i].end(), word.begin(), word.end())) line = i + 1;
+        if (std::equal(list.words[i].begin(), list.words[i].end(), word.begin(), word.end())) line = list.origins[i].line;
     const std::string indent(13, ' ');
     out += "  --word:    \"" + list::show_utf8(bytes_of(utf8)) + "\" (" + list::hex_bytes(as_written) + "), ";
     if (word != as_written)
@@ -121,7 +124,10 @@ int explain_one(const explain_options& o, const ng_list& list, const std::vector
         o.text || o.tree ? std::vector<byte>{} : std::vector<byte>(bytes.begin(), bytes.end());
     const screen_result result = screen_message(bytes, list, screen);
     if (o.text) {
-        const std::vector<byte>& text = o.before_canonical ? result.text_before_canonical : result.text;
+        std::vector<byte> text = o.before_canonical ? result.text_before_canonical : result.text;
+        // Full-MIME mode: each segment boundary (base/segment.h) shown as a
+        // line end.
+        if (o.mode == screen_mode::full_mime) std::replace(text.begin(), text.end(), segment_boundary, byte('\n'));
         std::fwrite(text.data(), 1, text.size(), stdout);
         return explain_all_screened;
     }

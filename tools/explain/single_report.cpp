@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <span>
 
+#include "base/segment.h"
+#include "decode/text_segments.h"
 #include "explain/batch_lines.h"
 #include "explain/match_origin.h"
 #include "explain/part_notes.h"
@@ -28,14 +30,16 @@ void field(std::string& out, const char* label, const std::string& value) {
     out += line + value + "\n";
 }
 
-// The context line and the marks under it.
+// The context line and the marks under it: the line, or in full-MIME mode
+// the segment (base/segment.h), the match stands in.
 void append_context(std::string& out, byte_view text, const std::vector<bool>& starts, std::size_t offset,
                     std::size_t length, sjis_display& display) {
+    const auto ends_line = [](byte c) { return c == '\n' || c == segment_boundary; };
     std::size_t line_start = offset;
-    while (line_start > 0 && text[line_start - 1] != '\n') --line_start;
+    while (line_start > 0 && !ends_line(text[line_start - 1])) --line_start;
     while (!starts[line_start]) ++line_start;  // a line feed taken as a trail byte
     std::size_t line_end = offset + length;
-    while (line_end < text.size() && text[line_end] != '\n') ++line_end;
+    while (line_end < text.size() && !ends_line(text[line_end])) ++line_end;
 
     const std::vector<display_unit> units = display.units(text, line_start, line_end);
     std::size_t first = 0, last = 0;  // units holding the match's first and last byte
@@ -92,7 +96,7 @@ void append_alignment(std::string& out, byte_view text, const std::vector<bool>&
     // Words before this one in the list do not occur at all.
     for (std::size_t w = o.word + 1; w < list.words.size(); ++w) {
         if (const std::optional<std::size_t> at = find_aligned(text, starts, list.words[w])) {
-            field(out, "", "line " + std::to_string(w + 1) + " " + quoted_word(list, w, display) +
+            field(out, "", "line " + std::to_string(word_line(list, w)) + " " + quoted_word(list, w, display) +
                                " stands on character boundaries at byte " + std::to_string(*at) +
                                ": without this match the message would still be rejected");
             return;
@@ -183,7 +187,7 @@ void append_report(std::string& out, const std::string& name, const screen_resul
     if (o.reason == reason_kind::ng_word) {
         const byte_view word = list.words[o.word];
         const std::vector<bool> starts = character_starts(text);
-        field(out, "reason", "NG word on line " + std::to_string(o.word + 1) + " of the list");
+        field(out, "reason", "NG word on line " + std::to_string(word_line(list, o.word)) + " of the list");
         field(out, "word", quoted_word(list, o.word, display) + " (" + hex_bytes(word) + ")");
         field(out, "found at", "byte " + std::to_string(o.offset) + " of the " + std::to_string(text.size()) +
                                    "-byte screening text");
@@ -205,6 +209,22 @@ void append_report(std::string& out, const std::string& name, const screen_resul
         if (o.alignment.straddles()) append_alignment(out, text, starts, o, list, result.japanese_seen, display);
     } else {
         field(out, "reason", reason_words(o.reason, mode));
+        // Full-MIME mode: what counted as Japanese, a kana or a kanji.
+        if (mode == screen_mode::full_mime && (o.reason == reason_kind::japanese || o.reason == reason_kind::no_japanese)) {
+            const byte_view walked = origins.walk_text();
+            std::size_t first = 0;
+            if (holds_kana_or_kanji(walked, &first)) {
+                const std::size_t size = first + 1 < walked.size() && walked[first] >= 0x81 &&
+                                                 !(walked[first] >= 0xA0 && walked[first] <= 0xDF)
+                                             ? 2
+                                             : 1;
+                field(out, "japanese", "the kana or kanji \"" + display.show(walked.subspan(first, size)) +
+                                           "\" at byte " + std::to_string(first) + " of the screening text");
+            } else {
+                field(out, "japanese", "no kana or kanji in the screening text (punctuation, symbols and other "
+                                       "scripts do not count)");
+            }
+        }
         if (o.reason == reason_kind::no_japanese) {
             std::string skipped;
             for (const part_note& n : notes)
@@ -214,8 +234,8 @@ void append_report(std::string& out, const std::string& name, const screen_resul
     }
     append_parts(out, notes, result.tree_left_out);
     field(out, "text", std::to_string(result.walk_count) + " bytes of screening text searched");
-    field(out, "list", list_path + " (" + std::to_string(list.words.size()) +
-                           (list.words.size() == 1 ? " word)" : " words)"));
+    field(out, "list", list_path + " (" + std::to_string(list.list_words) +
+                           (list.list_words == 1 ? " word)" : " words)"));
     field(out, "mode", std::string(mode_words(mode)));
 }
 

@@ -35,6 +35,8 @@ public:
     }
     // The whole text as one string.
     std::string show(byte_view text) const { return cp932_display(text, target_); }
+    // A word of the list as its line writes it (UTF-8 or CP932).
+    std::string show_written(byte_view written, bool utf8) const { return list_word_display(written, utf8, target_); }
 
 private:
     display_target target_;

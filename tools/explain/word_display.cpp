@@ -31,9 +31,14 @@ std::string word_hex(const ng_list& list, std::size_t word) {
     return s;
 }
 
+std::string shown_word(const ng_list& list, std::size_t word, sjis_display& display) {
+    const list_word_origin& origin = list.origins[word];
+    return display.show_written(origin.written, origin.utf8);
+}
+
 std::string quoted_word(const ng_list& list, std::size_t word, sjis_display& display) {
     std::string s = "\"";
-    s += display.show(list.words[word]);
+    s += shown_word(list, word, display);
     s += '"';
     return s;
 }

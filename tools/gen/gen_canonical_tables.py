@@ -4,16 +4,21 @@ form full-MIME mode screens (src/transform/canonical/canonical_form.h) and of th
 Unicode folds the converters to CP932 apply to characters CP932 cannot hold
 (src/transform/charsets/unicode_fold.h).
 
-The source is Python's `unicodedata` (NFKC and the character names) and the
-CP932 mapping of gen_cp932_tables.py. Run it from the repository's top folder
-and commit its output with it:
+The sources are Python's `unicodedata` (NFKC and the character names), the
+CP932 mapping of gen_cp932_tables.py, Unicode's confusables (UTS #39) as
+Debian's python3-confusable-homoglyphs ships them (confusables.json) and
+Unihan's variants as Debian's unicode-data ships them
+(Unihan_Variants.txt.bz2). Run it from the repository's top folder and
+commit its output with it (the two files' paths may be given first; by
+default Debian's):
 
     python3 tools/gen/gen_canonical_tables.py src/transform/canonical
 
 What the tables hold:
 - For every CP932 character, its canonical spelling, never longer than its
-  own code: NFKC, with the enclosure of an enclosed form taken off ("(1)" of
-  U+2474 and "1." of U+2488 are "1", U+3231 is its ideograph); ASCII letters
+  own code: NFKC, with the enclosure of an enclosed form taken off (U+24E5
+  is "v", U+3231 is its ideograph) except an enclosed number's, which marks
+  a list item and keeps its code (U+2460 stays, never "1"); ASCII letters
   in lower case; katakana in their half-width form where one exists, a
   voiced one as the half-width base and its mark (the half-width form is the
   only spelling that no other spelling of the same katakana is shorter
@@ -30,12 +35,21 @@ What the tables hold:
   stand for a Latin letter inside a Latin word. The list is written by hand
   from the glyphs of the common Japanese fonts: Unicode's confusables data is
   not part of Python's library.
-- For Unicode characters CP932 cannot hold, their NFKC spelling in CP932
-  codes when every character of it has one and it is no longer than the
-  character's UTF-8 form (mathematical letters, enclosed letters and
-  ideographs, compatibility ideographs, Unicode spaces, superscripts), and
-  the combining dakuten and handakuten (U+3099, U+309A) as the spacing marks.
+- For Unicode characters CP932 cannot hold, what CP932 holds that a reader
+  takes them for, when it is no longer than the character's UTF-8 form:
+  the first of its NFKC spelling (mathematical letters, enclosed letters
+  and ideographs but not enclosed numbers, compatibility ideographs,
+  Unicode spaces, superscripts); a Latin small capital's letter (by its
+  name: U+1D20 LATIN LETTER SMALL CAPITAL V is "v"); for an ideograph, its
+  first Unihan variant CP932 holds (kZVariant, kSpoofingVariant,
+  kTraditionalVariant, kSemanticVariant, kSpecializedSemanticVariant: 开 is
+  開, 业 業); for a letter or digit, the ASCII letters or digits of its
+  confusables prototype (Cyrillic і is "i"). The
+  combining dakuten and handakuten (U+3099, U+309A) are the spacing marks.
+  A character CP932 holds is never folded: a kanji CP932 holds stays itself.
 """
+import bz2
+import json
 import os
 import sys
 import unicodedata
@@ -103,11 +117,31 @@ def nfkc_unenclosed(ch):
     return s
 
 
+def is_enclosed_number(ch):
+    """An enclosed number (circled, parenthesised or with a full stop: ①, ⑴,
+    ⒈, ㉑) marks an item of a list: a reader does not read it as digits
+    running on into the text after it (⑱禁止 is item 18, 禁止), so it is not
+    folded to digits."""
+    name = unicodedata.name(ch, '')
+    s = nfkc_unenclosed(ch)
+    return (s != ch and s.isascii() and s.isdigit()
+            and any(w in name for w in ('CIRCLED', 'PARENTHESIZED', 'FULL STOP')))
+
+
+# The small katakana with no half-width form, read as their large kana
+# (ヵジノ is カジノ; 3ヵ月 and 3カ月 are one spelling). The small kana with a
+# half-width form (ァ ィ ゥ ェ ォ ャ ュ ョ ッ) stay small: they change the word
+# (ショップ is not シヨツプ).
+LARGE_OF_SMALL = {'ヵ': 'カ', 'ヶ': 'ケ', 'ヮ': 'ワ'}
+
+
 def canonical_chars(s):
     """The canonical spelling of an NFKC text: lower-case ASCII letters,
-    half-width katakana (a voiced one as base and mark), spaces as spaces."""
+    half-width katakana (a voiced one as base and mark; ヵ ヶ ヮ as their
+    large kana), spaces as spaces."""
     out = []
     for ch in s:
+        ch = LARGE_OF_SMALL.get(ch, ch)
         if 'A' <= ch <= 'Z':
             out.append(ch.lower())
         elif ch == '\u3000':
@@ -163,6 +197,8 @@ def canonical_entry(code):
         return ([0x20] if ch == '\u3000' else own), K_SPACE
     # The spacing marks are NFKC a space and a combining mark: their
     # canonical spelling is the half-width mark, the one a kana takes.
+    if is_enclosed_number(ch):
+        return own, 0
     text = {'゛': 'ﾞ', '゜': 'ﾟ'}.get(ch) or canonical_chars(nfkc_unenclosed(ch))
     b = encode_text(text)
     if b is None or len(b) > len(code_bytes(code)) or not text:
@@ -205,27 +241,124 @@ def lookalike_rows():
     rows.sort()
     return rows
 
+# Where Debian keeps Unicode's confusables (UTS #39, as the package
+# python3-confusable-homoglyphs ships them) and Unihan's variants (the
+# package unicode-data).
+CONFUSABLES = '/usr/lib/python3/dist-packages/confusable_homoglyphs/confusables.json'
+UNIHAN_VARIANTS = '/usr/share/unicode/Unihan_Variants.txt.bz2'
 
-def fold_of(u):
+# The variants of an ideograph, most alike first: the same character drawn
+# another way, a variant listed as a look-alike, the traditional form of a
+# simplified one, a variant of the same meaning.
+VARIANT_FIELDS = ('kZVariant', 'kSpoofingVariant', 'kTraditionalVariant', 'kSemanticVariant',
+                  'kSpecializedSemanticVariant')
+
+
+def read_confusables():
+    """Each character's prototypes in Unicode's confusables, as the package
+    python3-confusable-homoglyphs keeps them (a character -> its prototype,
+    a prototype -> the characters drawn like it)."""
+    with open(CONFUSABLES, encoding='utf-8') as f:
+        data = json.load(f)
+    return {k: [e['c'] for e in v] for k, v in data.items() if len(k) == 1}
+
+
+def read_unihan_variants():
+    """Unihan's variant fields: code point -> {field: [code points]}."""
+    variants = {}
+    with bz2.open(UNIHAN_VARIANTS, 'rt', encoding='utf-8') as f:
+        for line in f:
+            if not line.startswith('U+'):
+                continue
+            code, field, value = line.rstrip('\n').split('\t')
+            if field not in VARIANT_FIELDS:
+                continue
+            targets = [int(t.split('<')[0][2:], 16) for t in value.split()]
+            variants.setdefault(int(code[2:], 16), {})[field] = targets
+    return variants
+
+
+def unihan_version():
+    with bz2.open(UNIHAN_VARIANTS, 'rt', encoding='utf-8') as f:
+        for line in f:
+            if line.startswith('# Unicode version:'):
+                return line.split(':', 1)[1].strip()
+    return 'unknown'
+
+
+def small_capital_fold(ch):
+    """A Latin small capital is its letter (U+1D20 LATIN LETTER SMALL CAPITAL V -> "v")."""
+    name = unicodedata.name(ch, '')
+    prefix = 'LATIN LETTER SMALL CAPITAL '
+    if name.startswith(prefix) and len(name) == len(prefix) + 1 and 'A' <= name[-1] <= 'Z':
+        return name[-1].lower()
+    return None
+
+
+def lookalike_fold(ch, confusables):
+    """The ASCII letters or digits a letter or digit is drawn like, from
+    Unicode's confusables (UTS #39): its prototype, or the prototype's NFKC
+    spelling, the shortest first. ASCII only: a fold to a two-byte code
+    would count as Japanese text, and a Hangul vowel drawn like ー is no
+    katakana.
+    UTS #39 draws a capital I and a small l as one prototype, "l": a capital
+    letter's is the capital I, which the canonical form writes "i"."""
+    if not unicodedata.category(ch).startswith(('L', 'N')):
+        return None
+    best = None
+    for target in confusables.get(ch, []):
+        for t in (target, unicodedata.normalize('NFKC', target)):
+            if not t or t == ch or not (t.isascii() and t.isalnum()):
+                continue
+            if t == 'l' and ch.isupper():
+                t = 'I'
+            key = (len(t), t)
+            if best is None or key < best[0]:
+                best = (key, t)
+            break
+    return best[1] if best else None
+
+
+def variant_fold(u, variants):
+    """The first variant CP932 holds of an ideograph CP932 does not hold."""
+    fields = variants.get(u, {})
+    for field in VARIANT_FIELDS:
+        for t in fields.get(field, []):
+            if t != u and encode(t):
+                return chr(t)
+    return None
+
+
+def fold_of(u, confusables, variants):
     """The CP932 bytes a character CP932 cannot hold is folded to, or None."""
     if u < 0xA0 or 0xD800 <= u <= 0xDFFF or encode(u):
         return None
     ch = chr(u)
     if u in (0x3099, 0x309A):
         return code_bytes(encode(u + 2))  # the spacing marks U+309B, U+309C
-    s = nfkc_unenclosed(ch)
-    if s == ch or not s or any(ord(c) < 0x20 or c == '\x7f' for c in s):
+    if is_enclosed_number(ch):
         return None
-    b = encode_text(s)
-    if b is None or len(b) > len(ch.encode('utf-8')) or len(b) > 4:
-        return None
-    return b
+    for s in (nfkc_unenclosed(ch), small_capital_fold(ch), variant_fold(u, variants),
+              lookalike_fold(ch, confusables)):
+        if not s or s == ch or any(ord(c) < 0x20 or c == '\x7f' for c in s):
+            continue
+        b = encode_text(s)
+        if b is not None and len(b) <= len(ch.encode('utf-8')) and len(b) <= 4:
+            return b
+    return None
+
+
+def folder():
+    """fold_of with the data read once: u -> the CP932 bytes of its fold."""
+    confusables, variants = read_confusables(), read_unihan_variants()
+    return lambda u: fold_of(u, confusables, variants)
 
 
 def unicode_folds():
+    fold = folder()
     rows = []
     for u in range(0xA0, 0x110000):
-        b = fold_of(u)
+        b = fold(u)
         if b is not None:
             rows.append((u, b))
     return rows
@@ -234,12 +367,12 @@ def unicode_folds():
 def write(out_dir):
     path = os.path.join(out_dir, 'canonical_form_data.inc')
     with open(path, 'w', encoding='ascii') as f:
-        # The Unicode version names the data; the interpreter's own version
-        # does not (Debian's python3 and a newer build of the same Unicode
-        # data write the same tables).
-        f.write('// Generated by tools/gen/gen_canonical_tables.py from Python\'s unicodedata\n'
-                '// (Unicode %s) and the CP932 mapping; run it again, never edit.\n'
-                % unicodedata.unidata_version)
+        # The Unicode versions of the data, not the interpreter's: any Python
+        # with the same unicodedata makes the same file.
+        f.write('// Generated by tools/gen/gen_canonical_tables.py from Unicode %s (Python\'s\n'
+                '// unicodedata), Unihan_Variants.txt of Unicode %s, Unicode\'s confusables\n'
+                '// (confusables.json) and the CP932 mapping; run it again, never edit.\n'
+                % (unicodedata.unidata_version, unihan_version()))
         f.write('const canon_entry k_single[256] = {\n')
         for c in range(256):
             e = canonical_entry(c) if (c < 0x80 or 0xA1 <= c <= 0xDF) else None
@@ -283,4 +416,8 @@ def write(out_dir):
 
 
 if __name__ == '__main__':
-    write(sys.argv[1] if len(sys.argv) > 1 else 'src/transform/canonical')
+    # Its sources first (Debian's by default), the folder last.
+    args = sys.argv[1:]
+    if len(args) == 3:
+        CONFUSABLES, UNIHAN_VARIANTS = args[0], args[1]
+    write(args[-1] if args else 'src/transform/canonical')

@@ -31,7 +31,8 @@ CP932 code is the one gen_cp932_tables.py's tables give (its `encode`), so a
 character reached through these tables gets the code it gets from UTF-8;
 a character CP932 cannot hold gets the code of its fold, as from UTF-8
 (gen_canonical_tables.py's `fold_of`: circled and other compatibility
-letters), when the fold is one CP932 character.
+letters, look-alikes from Unicode's confusables, Unihan's variants of an
+ideograph), when the fold is one CP932 character.
 The pointers run lead by lead (190 trail values a lead for gb18030 and
 EUC-KR, 157 for Big5): a lead whose row holds no CP932 character at all
 shares row 0, which holds only zeros. gb18030_data.inc also holds
@@ -48,7 +49,10 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_cp932_tables import encode as cp932_code  # noqa: E402
-from gen_canonical_tables import fold_of  # noqa: E402
+import gen_canonical_tables  # noqa: E402
+
+
+_fold = None  # gen_canonical_tables.folder(), made at its first use
 
 
 def code_or_fold(u):
@@ -58,7 +62,10 @@ def code_or_fold(u):
     code = cp932_code(u)
     if code:
         return code
-    b = fold_of(u)
+    global _fold
+    if _fold is None:
+        _fold = gen_canonical_tables.folder()
+    b = _fold(u)
     if b is None:
         return 0
     if len(b) == 1:

@@ -5,7 +5,7 @@
 
 namespace ngscreen::list {
 
-list_conversion convert_word_list(byte_view text) {
+list_conversion convert_word_list(byte_view text, bool cp932_input) {
     list_conversion result;
     if (starts_with(text, bytes_of("\xEF\xBB\xBF"))) text = text.subspan(3);
     result.list.reserve(text.size() + 1);
@@ -30,6 +30,13 @@ list_conversion convert_word_list(byte_view text) {
                 result.list.clear();
                 return result;
             }
+        if (cp932_input) {
+            result.list.insert(result.list.end(), word.begin(), word.end());
+            result.list.push_back('\n');
+            result.source_lines.push_back(line);
+            ++result.words;
+            continue;
+        }
         const cp932_conversion converted = utf8_to_cp932(word);
         if (converted.stopped_at) {
             const text_char& bad = *converted.stopped_at;

@@ -36,6 +36,8 @@ struct list_conversion {
     std::optional<conversion_failure> failure;
 };
 
-list_conversion convert_word_list(byte_view utf8_text);
+// `cp932_input`: the text is already CP932 (a list saved in Shift_JIS):
+// its words are used as they are, with the same line rules.
+list_conversion convert_word_list(byte_view utf8_text, bool cp932_input = false);
 
 }  // namespace ngscreen::list

@@ -41,17 +41,28 @@ std::string count(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-int check(const std::string& path) {
+const char* mode_name(list_form form) { return form == list_form::canonical ? "full-MIME mode" : "ISO-2022-JP mode"; }
+
+// Every finding, one line each; the blocking ones fail the check, the tidy
+// ones only with --strict.
+int check(const std::string& path, list_form form, bool strict) {
     const std::optional<std::vector<byte>> text = read_or_say(path);
     if (!text) return list_cannot_run;
-    const list_report report = check_list(*text);
+    const list_report report = check_list(*text, form);
     for (const list_finding& f : report.findings) out(format_finding(path, f) + "\n");
-    const std::vector<std::string> canonical = canonical_findings(path, *text);
-    for (const std::string& f : canonical) out(f + "\n");
-    const std::size_t findings = report.findings.size() + canonical.size();
-    out(path + ": " + count(report.words, "word", "words") + ", " +
-        (findings == 0 ? std::string("no finding") : count(findings, "finding", "findings")) + "\n");
-    return findings == 0 ? list_clean : list_findings;
+    const std::size_t blocking = blocking_findings(report).size();
+    const std::size_t findings = report.findings.size();
+    std::string said = path + ": " + count(report.words, "word", "words") + ", ";
+    if (findings == 0)
+        said += "no finding";
+    else if (blocking == 0)
+        said += count(findings, "finding", "findings") + ", none that keeps the list from use";
+    else
+        said += count(findings, "finding", "findings") + ", " + std::to_string(blocking) +
+                " that keep" + (blocking == 1 ? "s" : "") + " the list from use";
+    out(said + " (" + mode_name(form) + ")\n");
+    if (blocking > 0 || (strict && findings > 0)) return list_findings;
+    return list_clean;
 }
 
 // A finding about the converted list, told by the line of IN its word came
@@ -61,24 +72,50 @@ list_finding at_source_line(list_finding f, const list_conversion& converted) {
     return f;
 }
 
+// What IN is written in, said when it is not UTF-8: a Shift_JIS list is
+// used as it is, the others must be saved as UTF-8 first.
+std::optional<int> say_encoding(const std::string& in, byte_view text, bool& cp932_input) {
+    cp932_input = false;
+    switch (guess_list_encoding(text)) {
+        case list_encoding::utf8: return std::nullopt;
+        case list_encoding::cp932:
+            out("ngscreen-list: " + in + ": this file looks like Shift_JIS (CP932); it is used as it is\n");
+            cp932_input = true;
+            return std::nullopt;
+        case list_encoding::euc_jp:
+            err(in + ": this file looks like EUC-JP; save it as UTF-8 (iconv -f EUC-JP -t UTF-8) and convert that");
+            return list_cannot_run;
+        case list_encoding::utf16:
+            err(in + ": this file looks like UTF-16 (it begins with a byte-order mark); save it as UTF-8 and "
+                     "convert that");
+            return list_cannot_run;
+        case list_encoding::unknown: return std::nullopt;  // the conversion names the first bad byte
+    }
+    return std::nullopt;
+}
+
 int convert(const std::string& in, const std::string& out_path, bool force) {
     const std::optional<std::vector<byte>> text = read_or_say(in);
     if (!text) return list_cannot_run;
-    const list_conversion converted = convert_word_list(*text);
+    bool cp932_input = false;
+    if (const std::optional<int> stop = say_encoding(in, *text, cp932_input)) {
+        err("'" + out_path + "' left as it was");
+        return *stop;
+    }
+    const list_conversion converted = convert_word_list(*text, cp932_input);
     if (converted.failure) {
-        err(in + ":" + std::to_string(converted.failure->line) + ": " + converted.failure->what + "; '" +
-            out_path + "' left as it was");
+        err(in + ":" + std::to_string(converted.failure->line) + ": " + converted.failure->what + "; '" + out_path +
+            "' left as it was");
         return list_cannot_run;
     }
     // The same check the milter runs before it takes a list: a list that
-    // would match every message or hold words that never match does not
-    // replace the one in use, which a running milter would load within a
-    // second.
-    const list_report report = check_list(converted.list);
+    // is not whole or would screen otherwise than meant does not replace
+    // the one in use, which a running milter would load within a second.
+    const list_report report = check_list(converted.list, list_form::as_written);
     const std::vector<list_finding> blocking = blocking_findings(report);
     if (!blocking.empty() && !force) {
         std::fflush(stdout);
-        for (const list_finding& f : blocking)
+        for (const list_finding& f : report.findings)
             std::fputs((format_finding(in, at_source_line(f, converted)) + "\n").c_str(), stderr);
         err("'" + out_path + "' left as it was: with this list the filter would match every message or miss " +
             "words of it; fix " + in + ", or write it anyway with --force");
@@ -92,25 +129,31 @@ int convert(const std::string& in, const std::string& out_path, bool force) {
     if (converted.empty_lines_dropped)
         said += " (" + count(converted.empty_lines_dropped, "empty line", "empty lines") + " dropped)";
     out("ngscreen-list: " + said + "\n");
-    // What the new list still holds that a check would report (duplicates,
-    // short words; with --force, everything): worth knowing, but written.
-    for (const list_finding& f : report.findings) out(format_finding(out_path, f) + "\n");
+    // Every finding the new list still holds, told by IN's lines: the tidy
+    // ones (duplicates, short words, same canonical form, ...) and, with
+    // --force, the blocking ones too. Written all the same.
+    for (const list_finding& f : report.findings) out(format_finding(in, at_source_line(f, converted)) + "\n");
     return list_clean;
 }
 
-int show(const std::string& path) {
+int show(const std::string& path, list_form form) {
     const std::optional<std::vector<byte>> text = read_or_say(path);
     if (!text) return list_cannot_run;
-    const std::vector<byte_view> words = parse_ng_words(*text);
-    const list_report report = check_list(*text);  // for why the list ends where it does
+    const list_report report = check_list(*text, form);  // for why the list ends where it does
     char number[32];
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string shown = show_list_word(words[i], i == 0);
-        std::snprintf(number, sizeof number, "%6zu  ", i + 1);
+    for (const list_line& l : read_list_lines(*text, form)) {
+        // A UTF-8 word, as full-MIME mode reads it: shown as written, its
+        // canonical form taken from its CP932.
+        std::optional<std::vector<byte>> from_utf8;
+        if (form == list_form::canonical) from_utf8 = read_list_word(l.word).from_utf8;
+        const std::string shown = from_utf8 ? show_utf8(l.word) : show_list_word(l.word, false);
+        const byte_view cp932 = from_utf8 ? byte_view(*from_utf8) : l.word;
+        std::snprintf(number, sizeof number, "%6zu  ", l.line);
         // The form full-MIME mode searches, where it differs.
-        const std::vector<byte> form = canonical_word(words[i]);
-        const bool same = form.size() == words[i].size() && std::equal(form.begin(), form.end(), words[i].begin());
-        out(number + ("\"" + shown + "\"" + (same ? "" : "  full-MIME: \"" + show_cp932(form) + "\"") + "\n"));
+        const std::vector<byte> canonical = canonical_word(cp932);
+        const bool same = canonical.size() == cp932.size() &&
+                          std::equal(canonical.begin(), canonical.end(), cp932.begin());
+        out(number + ("\"" + shown + "\"" + (same ? "" : "  full-MIME: \"" + show_cp932(canonical) + "\"") + "\n"));
     }
     for (const list_finding& f : report.findings)
         if (f.kind == finding_kind::list_end || f.kind == finding_kind::zero_byte)
@@ -153,17 +196,37 @@ int run_list(int argc, char** argv) {
     }
     const std::string command = args[0];
     args.erase(args.begin());
-    // convert's one option, anywhere before a "--".
-    bool force = false;
-    if (command == "convert") {
-        for (auto a = args.begin(); a != args.end() && *a != "--";) {
-            if (*a == "--force") {
-                force = true;
+    // convert's and check's options, anywhere before a "--".
+    bool force = false, strict = false;
+    list_form form = list_form::canonical;
+    for (auto a = args.begin(); a != args.end() && *a != "--";) {
+        if (command == "convert" && *a == "--force") {
+            force = true;
+        } else if (command == "check" && *a == "--strict") {
+            strict = true;
+        } else if ((command == "check" || command == "show") && (*a == "--mode" || a->rfind("--mode=", 0) == 0)) {
+            // The mode whose reading is checked, named as the filter's and
+            // the milter's --mode name it.
+            std::string name = a->size() > 6 ? a->substr(7) : std::string();
+            if (*a == "--mode") {
                 a = args.erase(a);
-            } else {
-                ++a;
+                if (a == args.end()) {
+                    std::fputs(list_usage_error("--mode needs a value: full-mime or iso-2022-jp").c_str(), stderr);
+                    return list_cannot_run;
+                }
+                name = *a;
             }
+            const std::optional<screen_mode> mode = mode_named(name);
+            if (!mode) {
+                std::fputs(list_usage_error("--mode: '" + name + "' is not full-mime or iso-2022-jp").c_str(), stderr);
+                return list_cannot_run;
+            }
+            form = list_form_for(*mode);
+        } else {
+            ++a;
+            continue;
         }
+        a = args.erase(a);
     }
     // "--" ends the options, so that a file named "-x" can be given.
     if (!args.empty() && args[0] == "--") args.erase(args.begin());
@@ -178,9 +241,10 @@ int run_list(int argc, char** argv) {
         return list_cannot_run;
     };
     if (command == "check" || command == "show") {
-        if (args.size() > 1) return wrong_count(command == "check" ? "check [LIST]" : "show [LIST]");
+        if (args.size() > 1)
+            return wrong_count(command == "check" ? "check [--strict] [--mode MODE] [LIST]" : "show [--mode MODE] [LIST]");
         const std::string path = args.empty() ? std::string(ng_list_name) : args[0];
-        return command == "check" ? check(path) : show(path);
+        return command == "check" ? check(path, form, strict) : show(path, form);
     }
     if (command == "convert") {
         if (args.size() != 2) return wrong_count("convert [--force] IN OUT");

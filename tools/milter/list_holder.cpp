@@ -32,6 +32,18 @@ list_holder::refresh_result list_holder::refresh(list_trigger trigger, clock::ti
     const std::optional<file_stamp> now = stamp_now();
     const std::shared_ptr<const ng_list> in_use = current();
     const bool have_list = in_use != nullptr;
+    // SIGHUP: a file that changed since it was read may be being written
+    // in place right now: it is read once it has stayed still for the
+    // settle time, as a change found by looking is; an unchanged file is
+    // read again at once.
+    if (trigger == list_trigger::explicit_reload && have_list && now && !(stamp_ && *now == *stamp_)) {
+        if (!pending_ || !(*pending_ == *now)) {
+            pending_ = now;
+            pending_since_ = clock_now;
+            return {};
+        }
+        if (clock_now - pending_since_ < settle_time) return {};
+    }
     if (!force && have_list) {
         if (now && stamp_ && *now == *stamp_) {
             pending_.reset();
@@ -65,9 +77,9 @@ list_holder::refresh_result list_holder::refresh(list_trigger trigger, clock::ti
     // Judged before it is compiled; a list held back is remembered by its
     // stamp like one that cannot be read, so it is judged again, and said
     // again, when the file next changes.
-    list_judgement judged = judge_list(*text, log_value(path_), have_list ? std::optional<std::size_t>(in_use->words.size())
-                                                               : std::nullopt,
-                                       have_list ? trigger : list_trigger::start);
+    list_judgement judged =
+        judge_list(*text, log_value(path_), have_list ? std::optional<std::size_t>(in_use->list_words) : std::nullopt,
+                   have_list ? trigger : list_trigger::start, form_);
     stamp_ = now;
     stamp_failed_ = false;
     if (!judged.take) {

@@ -10,13 +10,16 @@
 //   them moved and then stayed as they are for `settle_time` by the clock
 //   passed in: a list being written in place is read once its writer has
 //   stopped, never half-written (a word cut short would match far more
-//   than the word). `refresh(list_trigger::explicit_reload)` rereads it at
-//   once whatever they say (SIGHUP), as does the first refresh. A file that
-//   cannot be read (gone, unreadable, a folder) keeps the list in use; the
-//   refresh says so once, and not again until the file changes. Every list
-//   read passes list_gate.h first: at start a list it holds back is no
-//   list, on a change of the file the list in use stays (said again at
-//   every further change), on SIGHUP it is taken and its findings are logged.
+//   than the word). `refresh(list_trigger::explicit_reload)` (SIGHUP)
+//   rereads an unchanged file at once, and a file that changed since it was
+//   read once it has stayed still for the settle time, like a change found
+//   by looking; the first refresh reads at once. A file that cannot be read
+//   (gone, unreadable, a folder) keeps the list in use; the refresh says so
+//   once, and not again until the file changes. Every list read passes
+//   list_gate.h first, whatever asked for it: at start a list it holds back
+//   is no list; later the list in use stays, said again at every further
+//   change and every SIGHUP. What the list check calls tidy is logged, and
+//   the list is taken.
 // Threads: `current()` from any thread; `refresh()` from one thread only.
 // Cost: a refresh that finds nothing changed is one stat(); a reload reads
 //   and compiles the whole list, outside the lock that `current()` takes.

@@ -169,9 +169,9 @@ int run(int argc, char** argv) {
         std::cerr << "ngscreen-milter: " << first.message << "\n";
         return exit_failure;
     }
-    log.write(first.message);
+    write_refresh(log, first);  // the tidy findings, then the words loaded
     milter_stats stats;
-    stats.set_list_words(list.current()->words.size());
+    stats.set_list_words(list.current()->list_words);
     bool stats_failing = false;
     write_stats(stats, options, log, stats_failing);
 
@@ -248,7 +248,7 @@ int run(int argc, char** argv) {
             const list_holder::refresh_result r =
                 list.refresh(forced ? list_trigger::explicit_reload : list_trigger::automatic);
             write_refresh(log, r);
-            if (r.reloaded) stats.set_list_words(list.current()->words.size());
+            if (r.reloaded) stats.set_list_words(list.current()->list_words);
             if (r.reloaded || !r.message.empty()) stats.count_reload(r.reloaded);
         } catch (const std::bad_alloc&) {
             log.write("cannot reload the list " + log_value(list.path()) + ": out of memory; keeping the list in use");

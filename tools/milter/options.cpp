@@ -183,9 +183,11 @@ Screens mail at the mail server, during SMTP, with the ngscreen filter's own
 core, in full-MIME mode (mail in UTF-8, Shift_JIS, EUC-JP or ISO-2022-JP):
 a message with an NG word, or with no Japanese text, gets the action set
 for that reason. Speaks the milter protocol; runs in the foreground. A list
-that would match every message or miss words of its own is not used: the
-milter does not start with it, and keeps the list in use when the file
-changes to such a list (SIGHUP takes it anyway).
+that is not whole (a word cut short, bytes of no character, most of its
+words gone) or would match every message or miss words of its own is never
+used: the milter does not start with it, and keeps the list in use when the
+file changes to such a list or on SIGHUP. Tidy findings (duplicates, short
+words, ...) are logged and the list is used.
 
   ngscreen-milter --socket inet:8898@127.0.0.1 \
       --list /usr/local/libexec/ngscreen/NGWORD.txt
@@ -197,8 +199,9 @@ Options:
                            taken over
   --socket-group GROUP     group of the Unix socket (the mail server's)
   --socket-mode MODE       mode of the Unix socket, octal (0660)
-  --list PATH              the NG-word list, Shift_JIS (default: NGWORD.txt
-                           beside the program); reread when it changes and on
+  --list PATH              the NG-word list, UTF-8 or Shift_JIS (default:
+                           NGWORD.txt beside the program); reread when it
+                           changes and has been still for a second, and on
                            SIGHUP
   --on-ng-word ACTION      action for a message with an NG word (reject)
   --on-no-japanese ACTION  action for a message with no Japanese text (tag)

@@ -111,7 +111,11 @@ sfsistat accept_skipped(connection& c) {
     return SMFIS_ACCEPT;
 }
 
-std::string shown_word(byte_view word) { return cp932_display(word, display_target::utf8); }
+// The matched word as its line of the list writes it (not the form
+// searched), and that line: what the administrator finds with grep.
+std::string shown_word(const list_word_origin& origin) {
+    return list_word_display(origin.written, origin.utf8, display_target::utf8);
+}
 
 // A reply text for smfi_setreply, where "%" must be doubled.
 std::string reply_text(const std::string& text) {
@@ -276,8 +280,11 @@ sfsistat screen_at_end(SMFICTX* ctx, connection& c) {
         switch (r.reason) {
             case screen_reason::ng_word:
                 o = {outcome_kind::reject_ng_word, "reject", reason_name(r.reason), opt.on_ng_word, &opt.ng_word_reply};
-                word = shown_word(list->words[r.match->word]);
-                word_line = r.match->word + 1;
+                {
+                    const list_word_origin& origin = list->origins[r.match->word];
+                    word = shown_word(origin);
+                    word_line = origin.line;
+                }
                 break;
             case screen_reason::too_deep:
                 o = {outcome_kind::reject_too_deep, "reject", reason_name(r.reason), opt.on_too_deep, &opt.too_deep_reply};

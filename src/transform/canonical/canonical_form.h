@@ -8,27 +8,41 @@
 //   never more than the old one. One character at a time, by these rules:
 //   width and compatibility: each character becomes its NFKC spelling when
 //     that is no longer than its code, enclosures taken off (Ａ -> a,
-//     ① -> 1, ㈱ -> 株, ⅴ -> v, ㎏ -> kg, the NEC and IBM duplicates ->
-//     the one code Windows writes). Katakana are written in their
+//     ⓥ -> v, ㈱ -> 株, ⅴ -> v, ㎏ -> kg, the NEC and IBM duplicates ->
+//     the one code Windows writes); an enclosed number (① ... ⑳) marks a
+//     list item and stays, never digits (⑱禁止 is item 18, 禁止). Katakana are written in their
 //     half-width form where one exists (カ -> ｶ, ガ -> ｶﾞ, ー -> ｰ, 。 -> ｡),
 //     since the full-width form is longer than the half-width spelling of
-//     the same word and the text is rewritten in place.
+//     the same word and the text is rewritten in place. The small katakana
+//     with no half-width form are their large kana (ヵ -> ｶ, ヶ -> ｹ,
+//     ヮ -> ﾜ); the others stay small (a small ッ or ャ changes the word).
 //   ASCII letters are folded to lower case (VIAGRA -> viagra).
 //   dakuten and handakuten written apart (゛ ゜ ﾞ ﾟ) join the kana before
 //     them: か゛ -> が, カ゛ -> ｶﾞ, ハﾟ -> ﾊﾟ; after any other character a
 //     mark stays a mark, written half-width (ア゛ -> ｱﾞ).
-//   white space (space, tab, line end, form feed, ideographic space) between
-//     two Japanese characters (kana, kanji, ー, 々 and the marks) is removed:
-//     "未 公\n開　株" -> 未公開株; elsewhere it stays, an ideographic space
-//     written as a space.
-//   look-alikes: a kanji, hiragana or dash drawn like a katakana becomes that
-//     katakana right behind a katakana, or in a run of look-alikes right
-//     before one (not before カ ケ ヵ ヶ, which count things: 二カ月
-//     stays), e.g. 力ジノ -> ｶｼﾞﾉ, 工口ス -> ｴﾛｽ,
-//     ビ一ル -> ﾋﾞｰﾙ; 一 and the dashes only behind one (一ページ stays). A
-//     Cyrillic or Greek letter drawn like a Latin letter becomes it inside a
-//     Latin word: next to an ASCII letter, or in a run of such letters
-//     that an ASCII letter ends (viаgra -> viagra; Привет stays).
+//   white space (space, tab, line end, form feed, ideographic space) is
+//     removed only where the text spells a word out one character at a
+//     time: the characters on both sides of the run stand alone (white
+//     space, punctuation, a segment boundary or the text's edge on their
+//     other side) and are both Japanese (kana, kanji, ー, 々, the marks) or
+//     both ASCII letters: "未 公 開 株" -> 未公開株, "v i a g r a" -> viagra,
+//     one letter a line; "カジ ノリコ" and "free money" stay. Elsewhere it
+//     stays, an ideographic space written as a space.
+//   the segment boundary (base/segment.h) stays where it stands, and no
+//     rule joins or folds across it.
+//   look-alikes, by one rule: a character is read as a letter of another
+//     script only where it stands alone among that script, with no
+//     character of its own script beside it. A kanji, hiragana or dash
+//     drawn like a katakana becomes that katakana right behind a katakana,
+//     or in a run of look-alikes right before one (not before カ ケ ヵ ヶ,
+//     which count things: 二カ月 stays), unless a character of its own
+//     script stands beside the run: a kanji beside a kanji is a kanji
+//     (力ジノ, 今すぐ力ジノ -> ｶｼﾞﾉ, 工口ス -> ｴﾛｽ, ビ一ル -> ﾋﾞｰﾙ; 魅力ジノリ,
+//     加工ロット, 窓口リスト, ページ一覧 stay); 一 and the dashes only
+//     behind one (一ページ stays). A Cyrillic or Greek letter drawn like a
+//     Latin letter becomes it where, for its run of such letters, an ASCII
+//     letter stands beside the run and no other Cyrillic or Greek letter
+//     does (viаgra -> viagra; Привет, Wi-Fiсеть stay).
 // Bad input: a lead byte without a valid trail byte, and codes with no
 //   character, are copied as they stand. Never fails, never throws.
 // Cost: one pass, two table reads a character, linear (a look-ahead over a

@@ -1,11 +1,11 @@
-// euc_kr_to_cp932.cpp — the standard's EUC-KR decoder over a byte span: its
-// lead is the byte before the read position, and "prepend to the stream" is
-// not stepping past the trail.
+// euc_kr_to_cp932.cpp — the standard's EUC-KR decoder: two_byte_decoder.h's
+// loop with EUC-KR's trail range, pointer and index.
 #include "transform/charsets/euc_kr_to_cp932.h"
 
 #include <cstdint>
 
 #include "transform/charsets/cp932_tables.h"
+#include "transform/charsets/two_byte_decoder.h"
 
 namespace ngscreen {
 
@@ -13,39 +13,21 @@ namespace {
 
 #include "transform/charsets/euc_kr_data.inc"
 
-bool defined(unsigned pointer) { return (k_euc_kr_defined[pointer / 8] >> (pointer % 8)) & 1; }
+// EUC-KR: trail 0x41-0xFE, 190 trails a lead.
+struct euc_kr : two_byte::no_step_before {
+    static bool trail(byte t) { return t >= 0x41 && t <= 0xFE; }
+    static unsigned pointer(byte lead, byte t) { return (lead - 0x81u) * 190 + (t - 0x41u); }
+    static bool defined(unsigned pointer) { return (k_euc_kr_defined[pointer / 8] >> (pointer % 8)) & 1; }
+    static std::uint16_t code(unsigned pointer) {
+        return k_euc_kr_rows[k_euc_kr_row_of[pointer / 190]][pointer % 190];
+    }
+    static bool dropped_whole(unsigned) { return false; }
+};
 
 }  // namespace
 
 std::size_t convert_euc_kr_to_cp932(byte_view in, byte* out, bool& japanese_seen) {
-    in = cut_at_zero(in);
-    const byte* p = in.data();
-    const std::size_t n = in.size();
-    std::size_t r = 0, w = 0;
-    while (r < n) {
-        const byte c = p[r];
-        if (c < 0x80) {
-            out[w++] = c;
-            ++r;
-            continue;
-        }
-        if (c == 0x80 || c == 0xFF || n - r < 2) {  // no lead, or a lead cut by the end
-            ++r;
-            continue;
-        }
-        const byte t = p[r + 1];
-        if (t >= 0x41 && t <= 0xFE) {
-            const unsigned pointer = (c - 0x81u) * 190 + (t - 0x41u);
-            if (defined(pointer)) {
-                r += 2;
-                const std::uint16_t code = k_euc_kr_rows[k_euc_kr_row_of[pointer / 190]][pointer % 190];
-                if (code) w += put_cp932(code, out + w, japanese_seen);
-                continue;
-            }
-        }
-        r += t < 0x80 ? 1 : 2;  // the lead goes; an ASCII trail is read again
-    }
-    return w;
+    return two_byte::decode<euc_kr>(in, out, japanese_seen);
 }
 
 }  // namespace ngscreen
