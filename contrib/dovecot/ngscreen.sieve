@@ -15,9 +15,11 @@
 #       no later script sees it
 #   1   accepted: nothing here acts, so the user's own script runs and the
 #       message reaches INBOX as it would without this script
-#   any other status (the filter cannot screen: no list, out of memory,
-#   missing, killed): treated like 1, so the message is never lost; the
-#   reason goes to Dovecot's log
+#   any other status (out of memory, the filter missing or killed): treated
+#   like 1, so the message is never lost
+# A filter that cannot screen (no list, say) exits 1 too; ngscreen-sieve logs
+# its line, or any other status, to syslog's mail facility (tag
+# ngscreen-sieve), since Dovecot drops a program's standard error.
 # An error of the Sieve run itself (ngscreen-sieve missing from
 # sieve_execute_bin_dir, a timeout) also ends in INBOX: Dovecot keeps a
 # message whose script failed.

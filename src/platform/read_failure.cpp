@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <system_error>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace ngscreen {
 
 std::string load_failure_reason(const load_error& why) {
@@ -25,6 +29,29 @@ std::string read_failure_reason(const std::string& path) {
         return load_failure_reason(load_error{false, 0});
     }
     return load_failure_reason(load_error{true, err});
+}
+
+std::string followed_link(const std::string& path) {
+#ifdef _WIN32
+    (void)path;
+    return {};
+#else
+    std::string current = path;
+    bool followed = false;
+    for (int depth = 0; depth < 40; ++depth) {
+        char target[4096];
+        const ssize_t n = ::readlink(current.c_str(), target, sizeof target);
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) break;
+        std::string next(target, static_cast<std::size_t>(n));
+        if (next.front() != '/') {
+            const std::size_t slash = current.rfind('/');
+            if (slash != std::string::npos) next = current.substr(0, slash + 1) + next;
+        }
+        current = std::move(next);
+        followed = true;
+    }
+    return followed ? current : std::string();
+#endif
 }
 
 }  // namespace ngscreen

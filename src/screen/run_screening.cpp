@@ -29,8 +29,12 @@ constexpr std::string_view usage_text =
     "which is looked up in the folder of the program's own path as it was\n"
     "started (in the current folder when started under a bare name).\n"
     "It answers by its exit status alone and prints nothing while screening.\n"
-    "--full-mime screens mail as it is sent today: UTF-8, Shift_JIS, EUC-JP\n"
-    "and ISO-2022-JP text, every MIME structure, all converted to CP932.\n"
+    "--full-mime screens mail as it is sent today: every MIME structure, and\n"
+    "text in every charset mail carries, all converted to CP932: UTF-8, UTF-16,\n"
+    "Shift_JIS/CP932, EUC-JP, ISO-2022-JP, GBK, gb18030, Big5, EUC-KR, KOI8-R/U,\n"
+    "ISO-8859-2 to -16, windows-874, windows-1250 to -1258, IBM866, macintosh,\n"
+    "x-mac-cyrillic, under every WHATWG label and the Japanese names mail\n"
+    "programs write (MS932, eucJP-ms, CP50220, ...); ngscreen(1) has the list.\n"
     "\n"
     "Exit status:\n"
     "  0   reject: an NG word occurs, or no ISO-2022-JP text was converted\n"
@@ -55,12 +59,16 @@ std::string shown_path(std::string_view path) {
     return shown;
 }
 
-run_outcome cannot_screen(std::string_view what, std::string_view path, const load_error& why) {
+// `link`, when not empty, is the path the program opened, a symbolic link to
+// `path`: the line names the file people edit first, then the link.
+run_outcome cannot_screen(std::string_view what, std::string_view path, const load_error& why,
+                          std::string_view link = {}) {
     run_outcome r;
     r.status = exit_cannot_screen;
     r.complaint = std::string(program_name) + ": cannot " + (why.opening ? "open" : "read") + " " +
-                  std::string(what) + " " + shown_path(path) + ": " +
-                  load_failure_reason(why) + "\n";
+                  std::string(what) + " " + shown_path(path) + ": " + load_failure_reason(why);
+    if (!link.empty()) r.complaint += " (through the link " + shown_path(link) + ")";
+    r.complaint += "\n";
     return r;
 }
 
@@ -92,7 +100,13 @@ run_outcome run_screening(int argc, const char* const* argv) {
     const std::string list_path = ng_list_path(self, is_system_lead_byte);
     load_error why;
     std::optional<std::vector<byte>> list_text = load_file(list_path, &why);
-    if (!list_text) return cannot_screen("the word list", list_path, why);
+    if (!list_text) {
+        // The package's list is a link beside the filter to the file kept
+        // under /etc: the line names that file, which is the one to mend.
+        const std::string target = followed_link(list_path);
+        if (target.empty()) return cannot_screen("the word list", list_path, why);
+        return cannot_screen("the word list", target, why, list_path);
+    }
     const ng_list list =
         load_ng_list(std::move(*list_text), list_form_for(mode));
     // The message is scratch for the walk: its area is never cleared first.

@@ -10,6 +10,10 @@
 // line for standard error: the program's name, what failed, the path and the
 // system's reason, e.g.
 //   "ngscreen: cannot open the word list /opt/ngscreen/NGWORD.txt: No such file or directory\n".
+// When the list is a symbolic link (the package links it to the file kept
+// under /etc), the line names the file the link leads to and then the link:
+//   "ngscreen: cannot open the word list /etc/ngscreen/NGWORD.txt: No such
+//   file or directory (through the link /usr/libexec/ngscreen/NGWORD.txt)\n".
 // A run that screens leaves both texts empty: it prints nothing at all.
 // Control bytes in a path are shown as \xHH, so the complaint stays one line.
 // Every other single argument is a message path, "-h", "-" and

@@ -5,9 +5,12 @@
 #                                        on reinstall
 #   delivery_test.sh procmail OPTIONS --agent PATH
 #   delivery_test.sh maildrop OPTIONS --agent PATH
-#                                        the contrib/ recipe, run by the real
+#                                        the installed recipe, run by the real
 #                                        agent, files each message into the
-#                                        Maildir folder its verdict names
+#                                        Maildir folder its verdict names, logs
+#                                        the filter's line when it cannot
+#                                        screen, and the README's setup works
+#                                        for a user with no Maildir yet
 # OPTIONS: --source-dir DIR --build-dir DIR --filter BUILT_NGSCREEN
 #          --install-dir DIR_UNDER_PREFIX [--explain BUILT_NGSCREEN_EXPLAIN]
 #
@@ -169,6 +172,38 @@ check_install() {
         "$dir/ngscreen-list" check "$dir/NGWORD.txt" >/dev/null || fail "ngscreen-list check: the sample list has findings"
     fi
 
+    # The recipes and manual pages are installed with this install's paths
+    # (the source tree's name /usr/local): copied as they stand, they call
+    # the installed filter.
+    local installed_docs=("$prefix"/share/doc/ngscreen/examples/procmailrc
+                          "$prefix"/share/doc/ngscreen/examples/maildrop.filter
+                          "$prefix"/share/doc/ngscreen/examples/dovecot/ngscreen-sieve
+                          "$prefix"/share/doc/ngscreen/examples/dovecot/90-ngscreen.conf
+                          "$prefix"/share/man/man1/*.1)
+    for f in "${installed_docs[@]}"; do
+        if grep -n '/usr/local/\(libexec\|share/doc\)/ngscreen' "$f"; then
+            fail "$(basename "$f") still names /usr/local where this install put the filter or its docs"
+        fi
+    done
+    grep -qxF "NGSCREEN=\${NGSCREEN:-$dir/ngscreen}" "$prefix/share/doc/ngscreen/examples/procmailrc" ||
+        fail "the installed procmailrc's default NGSCREEN is not $dir/ngscreen"
+    grep -qF "INCLUDERC=$prefix/share/doc/ngscreen/examples/procmailrc" "$prefix/share/doc/ngscreen/examples/procmailrc" ||
+        fail "the installed procmailrc's header does not include itself from $prefix/share/doc"
+    grep -qxF "    NGSCREEN=\"$dir/ngscreen\"" "$prefix/share/doc/ngscreen/examples/maildrop.filter" ||
+        fail "the installed maildrop.filter's default NGSCREEN is not $dir/ngscreen"
+    grep -qxF "NGSCREEN=$dir/ngscreen" "$prefix/share/doc/ngscreen/examples/dovecot/ngscreen-sieve" ||
+        fail "the installed ngscreen-sieve does not call $dir/ngscreen"
+    [ -x "$prefix/share/doc/ngscreen/examples/dovecot/ngscreen-sieve" ] || fail "the installed ngscreen-sieve is not executable"
+    grep -qxF ".I $dir/NGWORD.txt" "$prefix/share/man/man1/ngscreen.1" ||
+        fail "ngscreen(1)'s FILES does not name $dir/NGWORD.txt"
+    cmp -s "$prefix/share/doc/ngscreen/examples/NGWORD.txt" "$source_dir/examples/NGWORD.txt" ||
+        fail "the sample list is not installed among the examples"
+    # Written with their paths put in, they are still listed in the
+    # manifest, so removing what it lists removes them.
+    for f in "${installed_docs[@]}"; do
+        grep -qxF "$f" "$build_dir/install_manifest.txt" || fail "$f is not in install_manifest.txt"
+    done
+
     # The manual pages render without a warning on the device man uses for
     # a UTF-8 terminal (their Japanese examples are groff character escapes).
     if command -v groff >/dev/null; then
@@ -219,27 +254,39 @@ check_install() {
 # filter's path and then takes in the recipe from contrib/ unchanged.
 
 maildir=$work/Maildir
+ngscreen_log=''   # NGSCREEN_LOG in the rcfile when set; syslog otherwise
+
+# syslog as the recipes reach it: a stand-in logger first on the PATH the
+# test's rcfiles set (both agents set a PATH of their own) keeps its
+# arguments, one line a call, in $work/syslog.
+mkdir -p "$work/stub-bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/syslog"\n' "$work" >"$work/stub-bin/logger"
+chmod 755 "$work/stub-bin/logger"
 
 write_procmail_rc() {  # write_procmail_rc FILTER [OPTIONS]
     cat >"$work/rc" <<EOF
 SHELL=/bin/sh
+PATH=$work/stub-bin:/usr/bin:/bin
 ORGMAIL=$work/spool
 MAILDIR=$maildir/
 DEFAULT=\$MAILDIR
 LOGFILE=$work/agent.log
 NGSCREEN=$1
 NGSCREEN_OPTIONS=${2:-}
-INCLUDERC=$source_dir/contrib/procmailrc
+${ngscreen_log:+NGSCREEN_LOG=$ngscreen_log}
+INCLUDERC=$prefix/share/doc/ngscreen/examples/procmailrc
 EOF
 }
 
 write_maildrop_filter() {  # write_maildrop_filter FILTER [OPTIONS]
     cat >"$work/rc" <<EOF
+PATH="$work/stub-bin:/usr/bin:/bin"
 DEFAULT="$maildir"
 NGSCREEN="$1"
 NGSCREEN_OPTIONS="${2:-}"
 NGSCREEN_JUNK="$maildir/.Junk"
-include "$source_dir/contrib/maildrop.filter"
+${ngscreen_log:+NGSCREEN_LOG=\"$ngscreen_log\"}
+include "$prefix/share/doc/ngscreen/examples/maildrop.filter"
 EOF
     chmod 600 "$work/rc"  # maildrop refuses a filter file others can read
 }
@@ -262,7 +309,7 @@ deliver() {  # deliver MESSAGE — runs the agent as a mail system would; its st
     # system mailbox in /var/mail at startup; the rcfile runs the same.
     local flags=()
     [ "$mode" = procmail ] && flags=(-m)
-    env -i HOME="$work" PATH=/usr/bin:/bin LOGNAME="$(id -un)" \
+    env -i HOME="$work" PATH="$work/stub-bin:/usr/bin:/bin" LOGNAME="$(id -un)" \
         "$agent" "${flags[@]}" "$work/rc" <"$1" >>"$work/agent.out" 2>&1
     agent_status=$?
 }
@@ -294,6 +341,7 @@ check_deliveries() {
     install_into "$prefix"
     make_messages
     local filter=$dir/ngscreen i name want status got
+    check_readme_setup
 
     # The recipe needs the filter's verdicts to be the expected ones: check
     # them directly first, so a failure below is the recipe's.
@@ -327,23 +375,25 @@ check_deliveries() {
     if grep -q '^ngscreen:' "$work/agent.out" "$work/agent.log" 2>/dev/null; then
         fail "screening runs wrote to standard error"
     fi
+    [ ! -e "$work/syslog" ] || fail "screening runs logged to syslog: $(cat "$work/syslog")"
     [ "$failures" -eq 0 ] || show_state
 
-    # Full-MIME mode through the recipe's NGSCREEN_OPTIONS: a clean UTF-8
-    # message goes to the inbox and one with an NG word in its UTF-8 body to
-    # Junk; without the option the clean one is junk (no ISO-2022-JP text).
+    # Full-MIME mode through the recipe's NGSCREEN_OPTIONS, also its default
+    # (empty): a clean UTF-8 message goes to the inbox and one with an NG
+    # word in its UTF-8 body to Junk; with "none" (ISO-2022-JP text only)
+    # the clean one is junk (no ISO-2022-JP text).
     local utf8_clean=$work/messages/utf8-clean.eml utf8_ng=$work/messages/utf8-ng.eml
     printf 'Subject: =?UTF-8?B?%s?=\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: base64\n\n%s\n' \
         "$(printf 'ご案内' | base64 -w0)" "$(printf '会議の資料を送ります。\n' | base64 -w0)" >"$utf8_clean"
     printf 'Subject: hello\nContent-Type: text/html; charset=utf-8\n\n<p>%s</p>\n' \
         "$(head -1 "$source_dir/examples/NGWORD.txt" | iconv -f CP932 -t UTF-8)" >"$utf8_ng"
     local options want_clean
-    for options in --full-mime ""; do
+    for options in --full-mime "" none; do
         fresh_maildir
         : >"$work/agent.out"
         write_rc "$filter" "$options"
         want_clean=inbox
-        [ -z "$options" ] && want_clean=junk
+        [ "$options" = none ] && want_clean=junk
         deliver "$utf8_clean"
         got=$(folder_of "$utf8_clean" | tr '\n' ' ')
         [ "$got" = "$want_clean " ] || fail "options '$options', utf8-clean.eml: found in [${got% }], want $want_clean"
@@ -374,6 +424,34 @@ check_deliveries() {
     local line="ngscreen: cannot open the word list $dir/NGWORD.txt: No such file or directory"
     got=$(grep -c -x -F "$line" "$said" 2>/dev/null)
     [ "$got" = 2 ] || { fail "no list: want the line [$line] once per message in $said, found it ${got:-0} times"; show_state; }
+    # ... and in syslog's mail log, where a mail system set up with the
+    # README's lines alone (no LOGFILE) leaves it.
+    local logged="-p mail.err -t ngscreen-$mode -- $line"
+    got=$(grep -c -x -F -- "$logged" "$work/syslog" 2>/dev/null)
+    [ "$got" = 2 ] || { fail "no list: want [$logged] once per message in syslog, found it ${got:-0} times"; show_state; }
+
+    # The package's layout: the list beside the filter is a link to the file
+    # kept under /etc. With that file gone, the line names it (the file to
+    # mend), and NGSCREEN_LOG sends the line to a file of its own instead of
+    # syslog.
+    fresh_maildir
+    rm -f "$work/syslog"
+    mkdir -p "$work/etc"
+    mv "$dir/NGWORD.txt" "$dir/NGWORD.txt.away"
+    ln -s "$work/etc/NGWORD.txt" "$dir/NGWORD.txt"
+    ngscreen_log=$work/ngscreen.log
+    write_rc "$filter"
+    deliver "$work/messages/english.eml"
+    got=$(folder_of "$work/messages/english.eml" | tr '\n' ' ')
+    [ "$got" = "inbox " ] || fail "no list behind a link: found in [${got% }], want exactly one copy in inbox"
+    line="ngscreen: cannot open the word list $work/etc/NGWORD.txt: No such file or directory (through the link $dir/NGWORD.txt)"
+    [ "$(cat "$work/ngscreen.log" 2>/dev/null)" = "$line" ] ||
+        { fail "no list behind a link: NGSCREEN_LOG holds [$(cat "$work/ngscreen.log" 2>/dev/null)], want [$line]"; show_state; }
+    [ ! -e "$work/syslog" ] || fail "NGSCREEN_LOG set, yet logged to syslog: $(cat "$work/syslog")"
+    rm -f "$dir/NGWORD.txt" "$work/ngscreen.log"
+    mv "$dir/NGWORD.txt.away" "$dir/NGWORD.txt"
+    ngscreen_log=''
+    write_rc "$filter"
 
     # maildrop with no Junk folder yet: a rejected message stays queued (75)
     # rather than going into a mailbox file of the folder's name.
@@ -399,12 +477,86 @@ check_deliveries() {
         printf '#!/bin/sh\n%s\n' "$fake" >"$work/fake-ngscreen"
         chmod +x "$work/fake-ngscreen"
         write_rc "$work/fake-ngscreen"
+        rm -f "$work/syslog"
         deliver "$work/messages/clean-japanese.eml"
         [ "$agent_status" -eq 75 ] || fail "filter status 75 ($fake): $mode exited $agent_status, want 75"
         count=$(delivered_files)
         [ "$count" -eq 0 ] || { fail "filter status 75 ($fake): $count message(s) delivered, want none"; show_state; }
+        grep -qF "$work/fake-ngscreen ended with status 75: delivery deferred" "$work/syslog" 2>/dev/null ||
+            fail "filter status 75 ($fake): not logged: $(cat "$work/syslog" 2>/dev/null)"
     done
+    # A filter killed by a signal writes no line: its status is logged, and
+    # the message delivered.
+    fresh_maildir
+    rm -f "$work/syslog"
+    printf '#!/bin/sh\ncat >/dev/null\nkill -KILL $$\n' >"$work/fake-ngscreen"
+    write_rc "$work/fake-ngscreen"
+    deliver "$work/messages/english.eml"
+    got=$(folder_of "$work/messages/english.eml" | tr '\n' ' ')
+    [ "$got" = "inbox " ] || fail "filter killed: found in [${got% }], want exactly one copy in inbox"
+    grep -qF "$work/fake-ngscreen ended with status 137: delivered unscreened" "$work/syslog" 2>/dev/null ||
+        fail "filter killed: not logged: $(cat "$work/syslog" 2>/dev/null)"
+
     finish
+}
+
+# ---------------------------------------------------------------------------
+# The README's setup, as a new user gets it: a home folder with no Maildir
+# yet, the README's lines and commands with only the paths of this install
+# (and the home folder, which the agents take from the password file as
+# root) put in.
+
+readme_block() {  # readme_block MARKER — the first fenced block after a line holding MARKER
+    awk -v marker="$1" '
+        !found && index($0, marker) { found = 1; next }
+        found && /^```/ { if (inside) exit; inside = 1; next }
+        inside { print }
+    ' "$source_dir/README.md"
+}
+
+readme_paths() {  # the package's paths and the home folder as this test has them
+    sed -e "s|/usr/libexec/ngscreen/|$dir/|g" -e "s|/usr/share/doc/|$prefix/share/doc/|g" \
+        -e "s|\\\$HOME|$1|g" -e "s|~/|$1/|g"
+}
+
+check_readme_setup() {
+    local home=$work/fresh-home block
+    rm -rf "$home"
+    mkdir -p "$home"
+    if [ "$mode" = procmail ]; then
+        block=$(readme_block 'procmail, in `~/.procmailrc`')
+    else
+        block=$(readme_block 'and in `~/.mailfilter`')
+        local commands
+        commands=$(readme_block 'maildrop creates no folder' | readme_paths "$home")
+        [ -n "$commands" ] || fail "README: no maildirmake commands found"
+        (cd "$home" && eval "$commands") >"$work/maildirmake.out" 2>&1 ||
+            fail "README's maildirmake commands failed: $(cat "$work/maildirmake.out")"
+    fi
+    [ -n "$block" ] || { fail "README: no $mode lines found"; return; }
+    {
+        if [ "$mode" = procmail ]; then
+            printf 'PATH=%s\nORGMAIL=%s\n' "$work/stub-bin:/usr/bin:/bin" "$work/spool"
+        else
+            printf 'PATH="%s"\n' "$work/stub-bin:/usr/bin:/bin"
+        fi
+        printf '%s\n' "$block" | readme_paths "$home"
+    } >"$work/rc"
+    chmod 600 "$work/rc"
+    local name want got
+    for name in clean-japanese.eml english.eml; do
+        want=$home/Maildir/new
+        [ "$name" = english.eml ] && want=$home/Maildir/.Junk/new
+        deliver "$work/messages/$name"
+        [ "$agent_status" -eq 0 ] || fail "README setup, $name: $mode exited $agent_status, want 0"
+        got=$(find "$want" -type f 2>/dev/null | wc -l)
+        [ "$got" -eq 1 ] || fail "README setup, $name: $got message(s) in $want, want 1"
+        rm -f "$want"/*
+    done
+    local stray
+    stray=$(cd "$home" && find . -path ./Maildir -prune -o -type f -print)
+    [ -z "$stray" ] || fail "README setup: files outside the Maildir: $stray"
+    [ ! -e "$work/spool" ] || fail "README setup: procmail fell back to the spool file"
 }
 
 case $mode in

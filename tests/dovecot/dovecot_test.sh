@@ -10,9 +10,10 @@
 #   - the examples/ corpus and generated ISO-2022-JP messages in the ISO-2022-JP mode;
 #   - generated UTF-8 messages with --full-mime, and one in the ISO-2022-JP mode;
 #   - a filter that cannot screen (no list, missing, status 75, killed by a
-#     signal) and a missing ngscreen-sieve: the message reaches INBOX (Dovecot
-#     drops the program's standard error, so ngscreen-sieve's own line is
-#     checked by running it alone);
+#     signal) and a missing ngscreen-sieve: the message reaches INBOX, and
+#     ngscreen-sieve logs why (Dovecot drops the program's standard error):
+#     to the file its NGSCREEN_LOG line names here, and to syslog through
+#     logger when run alone with a stand-in logger first on PATH;
 #   - the "refuse" choice: a rejected message is not stored and a rejection
 #     notice goes to its sender (through a stand-in sendmail that keeps it);
 #     an accepted one is still delivered;
@@ -67,8 +68,11 @@ cp "$built_filter" "$work/filter/ngscreen"
 cp "$source_dir/examples/NGWORD.txt" "$work/filter/NGWORD.txt"
 
 # The recipe's files, with only their paths changed.
-sed "s|^NGSCREEN=.*|NGSCREEN=$work/filter/ngscreen|" "$source_dir/contrib/dovecot/ngscreen-sieve" >"$work/bin/ngscreen-sieve"
+sed -e "s|^NGSCREEN=.*|NGSCREEN=$work/filter/ngscreen|" -e "s|^NGSCREEN_LOG=.*|NGSCREEN_LOG=$work/sieve.log|" \
+    "$source_dir/contrib/dovecot/ngscreen-sieve" >"$work/bin/ngscreen-sieve"
 chmod 755 "$work/bin/ngscreen-sieve"
+grep -qx "NGSCREEN_LOG=$work/sieve.log" "$work/bin/ngscreen-sieve" || { echo "FAIL: ngscreen-sieve has no NGSCREEN_LOG line"; exit 1; }
+: >"$work/sieve.log"
 sed -e "s|^\( *sieve_execute_bin_dir\) = .*|\1 = $work/bin|" \
     -e "s|^\( *sieve_before\) = .*|\1 = $work/sieve/ngscreen.sieve|" \
     "$source_dir/contrib/dovecot/90-ngscreen.conf" >"$work/90-ngscreen.conf"
@@ -92,7 +96,7 @@ cat >"$work/sendmail" <<SENDMAIL
 { echo "arguments: \$*"; cat; } >"$work/sent/\$\$"
 SENDMAIL
 chmod 755 "$work/sendmail"
-[ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$work/home" "$work/dovecot.log" "$work/sent"
+[ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$work/home" "$work/dovecot.log" "$work/sent" "$work/sieve.log"
 
 # use_script MODE ON_REJECT — put the recipe's script in place with its two
 # settings given, and compile it.
@@ -206,14 +210,39 @@ expect Junk "$source_dir/examples/english.eml"
 echo "== a filter that cannot screen: the message reaches INBOX"
 # English mail is rejected by a working filter, so INBOX here shows the
 # failure was taken for accept.
+# ngscreen-sieve logs the filter's line, which names the list: here the
+# package's layout, a link beside the filter to the file kept elsewhere.
 mv "$work/filter/NGWORD.txt" "$work/filter/NGWORD.txt.away"
+ln -s "$work/etc/NGWORD.txt" "$work/filter/NGWORD.txt"
 expect INBOX "$source_dir/examples/english.eml"
+want="ngscreen-sieve: delivered unscreened: ngscreen: cannot open the word list $work/etc/NGWORD.txt: No such file or directory (through the link $work/filter/NGWORD.txt)"
+if [ "$(cat "$work/sieve.log")" != "$want" ]; then
+    fail "no list: ngscreen-sieve logged [$(cat "$work/sieve.log")], want [$want]"
+fi
+# The same run alone, logging to syslog (NGSCREEN_LOG empty) through a
+# stand-in logger.
+mkdir -p "$work/stub-bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/syslog"\n' "$work" >"$work/stub-bin/logger"
+chmod 755 "$work/stub-bin/logger"
+sed "s|^NGSCREEN_LOG=.*|NGSCREEN_LOG=|" "$work/bin/ngscreen-sieve" >"$work/ngscreen-sieve-syslog"
+chmod 755 "$work/ngscreen-sieve-syslog"
+PATH="$work/stub-bin:$PATH" "$work/ngscreen-sieve-syslog" --full-mime <"$source_dir/examples/english.eml" 2>/dev/null
+status=$?
+want="-t ngscreen-sieve -p mail.err -- delivered unscreened: ngscreen: cannot open the word list $work/etc/NGWORD.txt: No such file or directory (through the link $work/filter/NGWORD.txt)"
+if [ "$status" -ne 1 ] || [ "$(cat "$work/syslog" 2>/dev/null)" != "$want" ]; then
+    fail "no list, run alone: status $status, syslog got [$(cat "$work/syslog" 2>/dev/null)], want [$want]"
+fi
+rm "$work/filter/NGWORD.txt"
 mv "$work/filter/NGWORD.txt.away" "$work/filter/NGWORD.txt"
+: >"$work/sieve.log"
 cp "$work/filter/ngscreen" "$work/filter/ngscreen.real"
 for stand_in in 'exit 75' 'exit 2' 'kill -KILL $$'; do
     printf '#!/bin/sh\ncat >/dev/null\n%s\n' "$stand_in" >"$work/filter/ngscreen"
     echo "   (filter stand-in: $stand_in)"
     expect INBOX "$source_dir/examples/english.eml"
+    grep -q "ngscreen-sieve: $work/filter/ngscreen ended with status [0-9]*: delivered unscreened" "$work/sieve.log" ||
+        fail "filter stand-in ($stand_in): not logged: $(cat "$work/sieve.log")"
+    : >"$work/sieve.log"
 done
 rm "$work/filter/ngscreen"
 echo "   (filter missing)"

@@ -133,6 +133,56 @@ TEST(Filter, ListThatCannotBeReadSaysWhy) {
     }
 }
 
+// The package keeps the list under /etc and links it beside the filter: a
+// list that cannot be read is named by the file the link leads to, the one
+// the administrator edits, and then by the link; the status stays 1.
+TEST(Filter, ListBehindALinkIsNamedByItsTarget) {
+    const filter_folder f(false);
+    const fs::path link = f.dir / "bin" / "NGWORD.txt";
+    const fs::path etc = f.dir / "etc";
+    fs::create_directories(etc);
+    const std::string through = " (through the link " + link.string() + ")\n";
+    const struct {
+        const char* name;
+        fs::path target;         // what the link holds
+        fs::path second;         // when not empty, a second link at target, to this
+        bool folder;             // the last target is a folder
+        std::string named;       // the file the line names
+        const char* reason;
+    } rows[] = {
+        {"absolute target missing", etc / "NGWORD.txt", {}, false, (etc / "NGWORD.txt").string(),
+         "No such file or directory"},
+        {"relative target missing", "../etc/NGWORD.txt", {}, false, (f.dir / "bin" / "../etc/NGWORD.txt").string(),
+         "No such file or directory"},
+        {"two links", etc / "current", etc / "NGWORD-2026.txt", false, (etc / "NGWORD-2026.txt").string(),
+         "No such file or directory"},
+        {"target a folder", etc / "words", {}, true, (etc / "words").string(), "Is a directory"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        fs::remove(link);
+        fs::remove_all(etc);
+        fs::create_directories(etc);
+        fs::create_symlink(r.target, link);
+        const fs::path last = r.target.is_absolute() ? r.target : link.parent_path() / r.target;
+        if (!r.second.empty()) fs::create_symlink(r.second, last);
+        if (r.folder) fs::create_directory(last);
+        const testing::run_result got = run_program(f.program.string(), {f.program.string(), "ng.eml"}, f.dir.path());
+        EXPECT_EQ(got.status, 1);
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(got.err, "ngscreen: cannot open the word list " + r.named + ": " + r.reason + through);
+    }
+    // A list that is no link is named as it is, with nothing after the reason.
+    fs::remove(link);
+    const testing::run_result plain = run_program(f.program.string(), {f.program.string(), "ng.eml"}, f.dir.path());
+    EXPECT_EQ(plain.err, "ngscreen: cannot open the word list " + link.string() + ": No such file or directory\n");
+    // A link to a readable list screens as the list itself would.
+    write_file(etc / "NGWORD.txt", ng_list);
+    fs::create_symlink(etc / "NGWORD.txt", link);
+    EXPECT_EQ(f.run({f.program.string(), "ng.eml"}), 0);
+    EXPECT_EQ(f.run({f.program.string(), "clean.eml"}), 1);
+}
+
 TEST(Filter, HelpAndVersionGoToStandardOutputWithStatusTwo) {
     const filter_folder f(false);  // no list needed to answer them
     const testing::run_result help = run_program(f.program.string(), {f.program.string(), "--help"}, f.dir.path());

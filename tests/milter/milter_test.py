@@ -1194,6 +1194,14 @@ def main():
         return SKIP
     c = Checks()
     cleanup = Cleanup()
+    # The milter runs as nobody, who cannot reach a build inside a folder
+    # only its owner may enter (a checkout under /root or in a mktemp -d
+    # folder): it runs from a copy in a folder everyone may enter.
+    programs = tempfile.mkdtemp(prefix="ngscreen-milter-programs.")
+    cleanup.add(lambda: shutil.rmtree(programs, ignore_errors=True))
+    os.chmod(programs, 0o755)
+    args.milter = shutil.copy(args.milter, os.path.join(programs, os.path.basename(args.milter)))
+    os.chmod(args.milter, 0o755)
     # A stop from ctest (timeout) still stops Postfix and the milter.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     try:
