@@ -71,6 +71,9 @@ std::vector<disguise> disguises() {
         {"combining dakuten", utf8_message("カシ\u3099ノ")},
         {"half-width dakuten", utf8_message("カシﾞノ")},
         {"spacing dakuten", utf8_message("カシ゛ノ")},
+        {"a quotation mark as the dakuten", utf8_message("カシ”ノ")},
+        {"a straight quote as the dakuten", utf8_message("カシ\"ノ")},
+        {"a double prime as the dakuten", utf8_message("カシ″ノ")},
         // White space between characters.
         {"spaces", utf8_message("未 公 開 株")},
         {"latin letters spelled out", utf8_message("v i a g r a")},
@@ -147,6 +150,9 @@ TEST(DisguisedWords, OrdinaryTextIsNotFound) {
         // above); words of several letters are not.
         {"latin words apart", utf8_message("via gra")},
         {"a name apart", utf8_message("カジ ノリコ")},
+        // A quotation mark stays one where no kana follows it.
+        {"a word quoted", utf8_message("\"カシ\" と言った")},
+        {"a word quoted at a line end", utf8_message("店名は”カシ”\nでした")},
     };
     for (const disguise& d : rows) {
         SCOPED_TRACE(d.name);
@@ -185,6 +191,8 @@ TEST(DisguisedWords, FoldsWithContext) {
         // A kanji CP932 holds stays itself: 机 is a desk, not a simplified 機.
         {"a chinese word of kanji CP932 holds", "機会", "机会", 1},
         {"a ukrainian word keeps its letters", "ic", "місто", 1},
+        // A degree sign between kana is the handakuten.
+        {"a degree sign as the handakuten", "パチンコ", "新装開店のハ°チンコ", 0},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);

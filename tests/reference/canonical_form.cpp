@@ -96,6 +96,30 @@ std::vector<byte> reference_canonical_form(byte_view text) {
     };
     const auto kind_at = [&](std::size_t k) -> std::uint8_t { return chars[k].entry.size ? chars[k].entry.kind : 0; };
     const auto last_script = [&] { return out.empty() ? script::other : script_of(&out[last_at], last_size, last_kind); };
+    // Joins a dakuten (voiced) or handakuten to the kana written last when
+    // that kana takes it.
+    const auto join_mark = [&](bool voiced) {
+        if (last_size == 2 && !out.empty()) {
+            const std::uint16_t before = static_cast<std::uint16_t>(out[last_at] << 8 | out[last_at + 1]);
+            if (before >= 0x829F && before <= 0x82F1 && data::k_hiragana_marked[before - 0x829F][voiced ? 0 : 1]) {
+                const std::uint16_t m = data::k_hiragana_marked[before - 0x829F][voiced ? 0 : 1];
+                out[last_at] = static_cast<byte>(m >> 8);
+                out[last_at + 1] = static_cast<byte>(m);
+                return true;
+            }
+        }
+        if (last_size == 1 && !out.empty()) {
+            const byte b = out[last_at];
+            const bool takes = voiced ? (b == 0xB3 || (b >= 0xB6 && b <= 0xC4) || (b >= 0xCA && b <= 0xCE))
+                                      : (b >= 0xCA && b <= 0xCE);
+            if (takes) {
+                const byte mark = voiced ? 0xDE : 0xDF;
+                put(&mark, 1, kind_japanese | kind_katakana);
+                return true;
+            }
+        }
+        return false;
+    };
     // The script written just before the run of look-alikes being read.
     script before_run = script::other;
     bool letter_before_run = false;
@@ -133,28 +157,19 @@ std::vector<byte> reference_canonical_form(byte_view text) {
             continue;
         }
         if (e.kind & (kind_voiced_mark | kind_semi_voiced_mark)) {
-            const bool voiced = e.kind & kind_voiced_mark;
-            if (last_size == 2 && !out.empty()) {
-                const std::uint16_t before = static_cast<std::uint16_t>(out[last_at] << 8 | out[last_at + 1]);
-                if (before >= 0x829F && before <= 0x82F1 && data::k_hiragana_marked[before - 0x829F][voiced ? 0 : 1]) {
-                    const std::uint16_t m = data::k_hiragana_marked[before - 0x829F][voiced ? 0 : 1];
-                    out[last_at] = static_cast<byte>(m >> 8);
-                    out[last_at + 1] = static_cast<byte>(m);
-                    continue;
-                }
-            }
-            if (last_size == 1 && !out.empty()) {
-                const byte b = out[last_at];
-                const bool takes = voiced ? (b == 0xB3 || (b >= 0xB6 && b <= 0xC4) || (b >= 0xCA && b <= 0xCE))
-                                          : (b >= 0xCA && b <= 0xCE);
-                if (takes) {
-                    const byte mark = voiced ? 0xDE : 0xDF;
-                    put(&mark, 1, kind_japanese | kind_katakana);
-                    continue;
-                }
-            }
-            put(e.bytes, e.size, e.kind);
+            if (!join_mark(e.kind & kind_voiced_mark)) put(e.bytes, e.size, e.kind);
             continue;
+        }
+        // ” ″ " read as ゛ and ° as ゜ between a kana that takes the mark
+        // and a kana (a kana look-alike counts: the run rule may read it so).
+        {
+            const int mark = ch.code == 0x22 || ch.code == 0x8168 || ch.code == 0x818D ? 1 : ch.code == 0x818B ? 2 : 0;
+            if (mark != 0 && i + 1 < chars.size()) {
+                const canon_entry& next = chars[i + 1].entry;
+                const bool kana = next.size != 0 && ((next.kind & (kind_katakana | kind_kana_lookalike)) ||
+                                                     ((next.kind & kind_japanese) && script_of(next) == script::hiragana));
+                if (kana && join_mark(mark == 1)) continue;
+            }
         }
         if (e.kind & kind_kana_lookalike) {
             // The run: look-alikes and white space, from its first look-alike.

@@ -106,6 +106,33 @@ TEST(CanonicalForm, Marks) {
     });
 }
 
+// Marks a reader takes for a dakuten or handakuten are read so between a
+// kana that takes the mark and a kana; quoting around or after kana, and the
+// marks after anything else, stay.
+TEST(CanonicalForm, MarksUsedAsMarks) {
+    check_rows({
+        {"right double quotation mark as dakuten", "カシ”ノ", "ｶｼﾞﾉ"},
+        {"straight double quote as dakuten", "カシ\"ノ", "ｶｼﾞﾉ"},
+        {"double prime as dakuten", "カシ″ノ", "ｶｼﾞﾉ"},
+        {"degree sign as handakuten", "ハ°チンコ", "ﾊﾟﾁﾝｺ"},
+        {"after half-width kana", "ｶｼ\"ﾉ", "ｶｼﾞﾉ"},
+        {"after hiragana", "か”き", "がき"},
+        {"before a kana look-alike", "カシ”力", "ｶｼﾞｶ"},
+        {"after a spelled-out kana", "カ シ”ノ", "ｶｼﾞﾉ"},
+        // Left alone: no kana after the mark, a kana before it that does
+        // not take it, or no kana before it.
+        {"a quotation after kana", "\"カシ\" と言った", "\"ｶｼ\" と言った"},
+        {"a quotation around kana", "”カジノ”", "”ｶｼﾞﾉ”"},
+        {"a quotation at the text's end", "「カシ”", "｢ｶｼ”"},
+        {"a quote after a vowel", "ア\"ノ", "ｱ\"ﾉ"},
+        {"degree after a kana that takes only a dakuten", "カ°ノ", "ｶ°ﾉ"},
+        {"a quote after a voiced kana", "ガ\"ノ", "ｶﾞ\"ﾉ"},
+        {"a quote after kanji", "株\"ノ", "株\"ﾉ"},
+        {"degrees after a number", "30°C", "30°c"},
+        {"inches after a number", "5″ノ", "5″ﾉ"},
+    });
+}
+
 TEST(CanonicalForm, WhiteSpace) {
     check_rows({
         {"spaces between kanji", "未 公 開 株", "未公開株"},

@@ -117,6 +117,21 @@ std::uint16_t code_of(const canon_entry& e) {
 bool takes_voiced(byte c) { return c == 0xB3 || (c >= 0xB6 && c <= 0xC4) || (c >= 0xCA && c <= 0xCE); }
 bool takes_semi_voiced(byte c) { return c >= 0xCA && c <= 0xCE; }
 
+// Marks a reader takes for a dakuten (” ″ ") or a handakuten (°) where one
+// stands between two kana: 1 for the dakuten, 2 for the handakuten, 0 for
+// any other code.
+int used_as_mark(std::uint16_t code) {
+    if (code == 0x22 || code == 0x8168 || code == 0x818D) return 1;
+    return code == 0x818B ? 2 : 0;
+}
+
+// Whether a character (its canonical entry) is a kana to a reader: a
+// katakana, a hiragana, or a look-alike the run rule may read as one.
+bool is_kana_entry(const canon_entry& e) {
+    return e.size != 0 && ((e.kind & (kind_katakana | kind_kana_lookalike)) ||
+                           ((e.kind & kind_japanese) && script_of(code_of(e), e.kind) == script::hiragana));
+}
+
 // Where each byte written came from, when asked (canonical_origins): the
 // bytes [from, to) of the text read. The filter's own pass records nothing.
 struct origin_recorder {
@@ -170,6 +185,28 @@ std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
     const std::size_t n = text.size();
     writer<Traced> out{p, origin_recorder{map}};
     std::size_t r = 0;
+    // Joins a dakuten (voiced) or handakuten read at [from, to) to the kana
+    // written last, when that kana takes it; false when it does not.
+    const auto join_mark = [&](bool voiced, std::size_t from, std::size_t to) {
+        if (out.prev_at != npos && out.w - out.prev_at == 2) {
+            const std::uint16_t before = static_cast<std::uint16_t>(p[out.prev_at] << 8 | p[out.prev_at + 1]);
+            if (before >= 0x829F && before <= 0x82F1) {
+                if (const std::uint16_t marked = k_hiragana_marked[before - 0x829F][voiced ? 0 : 1]) {
+                    p[out.prev_at] = static_cast<byte>(marked >> 8);
+                    p[out.prev_at + 1] = static_cast<byte>(marked);
+                    if constexpr (Traced) out.origins.extend(out.prev_at, out.w, to);
+                    return true;
+                }
+            }
+        }
+        if (out.prev_at != npos && out.w - out.prev_at == 1 &&
+            (voiced ? takes_voiced(p[out.prev_at]) : takes_semi_voiced(p[out.prev_at]))) {
+            const byte mark = voiced ? 0xDE : 0xDF;
+            out.put(&mark, 1, kind_japanese | kind_katakana, from, to);
+            return true;
+        }
+        return false;
+    };
     // A run of Cyrillic and Greek look-alikes already looked through: up to
     // `latin_run_end` they stand for Latin letters when `latin_run_folds`.
     std::size_t latin_run_end = 0;
@@ -204,7 +241,8 @@ std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
                     // A look-alike behind Japanese text, and white space
                     // behind a character standing alone (which a word
                     // spelled out may join), go to the rules below.
-                    if ((e.kind & kind_kana_lookalike) && (prev & (kind_japanese | kind_katakana))) break;
+                    // So does a " behind Japanese text (it may be a dakuten).
+                    if ((prev & (kind_japanese | kind_katakana)) && ((e.kind & kind_kana_lookalike) || c == '"')) break;
                     if ((e.kind & kind_space) && stands_alone(p, prev_at, token_at) && (prev & (kind_japanese | kind_letter)))
                 break;
                     if constexpr (Traced) out.origins.record(w, 1, r, r + 1);
@@ -221,6 +259,9 @@ std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
                 if (t > 0xFC - 0x40) break;
                 const canon_entry e = row[t];
                 if (e.size == 0 || (e.kind & k_looks_around)) break;
+                // ” ″ ° behind Japanese text may be a mark: the rules below.
+                if ((prev & kind_japanese) && c == 0x81 && (t == 0x68 - 0x40 || t == 0x8B - 0x40 || t == 0x8D - 0x40))
+                    break;
                 if constexpr (Traced) out.origins.record(w, e.size, r, r + 2);
                 prev_at = w;
                 std::memcpy(p + w, e.bytes, 2);
@@ -287,26 +328,8 @@ std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
         }
 
         if (kind & (kind_voiced_mark | kind_semi_voiced_mark)) {
-            const bool voiced = kind & kind_voiced_mark;
             r += ch.size;
-            if (out.prev_at != npos && out.w - out.prev_at == 2) {
-                const std::uint16_t before = static_cast<std::uint16_t>(p[out.prev_at] << 8 | p[out.prev_at + 1]);
-                if (before >= 0x829F && before <= 0x82F1) {
-                    if (const std::uint16_t marked = k_hiragana_marked[before - 0x829F][voiced ? 0 : 1]) {
-                        p[out.prev_at] = static_cast<byte>(marked >> 8);
-                        p[out.prev_at + 1] = static_cast<byte>(marked);
-                        if constexpr (Traced) out.origins.extend(out.prev_at, out.w, r);
-                        continue;
-                    }
-                }
-            }
-            if (out.prev_at != npos && out.w - out.prev_at == 1 &&
-                (voiced ? takes_voiced(p[out.prev_at]) : takes_semi_voiced(p[out.prev_at]))) {
-                const byte mark = voiced ? 0xDE : 0xDF;
-                out.put(&mark, 1, kind_japanese | kind_katakana, r - ch.size, r);
-                continue;
-            }
-            out.put(e.bytes, e.size, kind, r - ch.size, r);
+            if (!join_mark(kind & kind_voiced_mark, r - ch.size, r)) out.put(e.bytes, e.size, kind, r - ch.size, r);
             continue;
         }
 
@@ -383,6 +406,14 @@ std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
             continue;
         }
 
+        // A mark used as a dakuten or handakuten: joined where it stands
+        // between a kana that takes it and a kana (カシ”ノ); quoting is not.
+        if (const int mark = used_as_mark(ch.code);
+            mark != 0 && r + ch.size < n && is_kana_entry(*read_char(p, n, r + ch.size).entry) &&
+            join_mark(mark == 1, r, r + ch.size)) {
+            r += ch.size;
+            continue;
+        }
         out.put(e.bytes, e.size, kind, r, r + ch.size);
         r += ch.size;
     }

@@ -20,6 +20,10 @@
 //   dakuten and handakuten written apart (゛ ゜ ﾞ ﾟ) join the kana before
 //     them: か゛ -> が, カ゛ -> ｶﾞ, ハﾟ -> ﾊﾟ; after any other character a
 //     mark stays a mark, written half-width (ア゛ -> ｱﾞ).
+//   marks used as a dakuten (” ″ ") or handakuten (°), by one rule: one
+//     is read as the mark only where it stands between a kana that takes
+//     it and a kana (a kana look-alike counts): カシ”ノ, カシ"ノ -> ｶｼﾞﾉ,
+//     ハ°チ -> ﾊﾟﾁ; "カシ" と言った, ”カジノ”, ア"ノ, 30° stay.
 //   white space (space, tab, line end, form feed, ideographic space) is
 //     removed only where the text spells a word out one character at a
 //     time: the characters on both sides of the run stand alone (white
