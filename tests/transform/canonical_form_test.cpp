@@ -234,14 +234,10 @@ TEST(CanonicalForm, BadBytes) {
     }
 }
 
-// Every string of up to four characters over the characters the rules look
-// at: the form is never longer, and a second pass leaves it as it is (so a
-// list word and the same word in a message meet).
-TEST(CanonicalForm, ShortStringsStayCanonical) {
-    const std::vector<std::string> alphabet = {
-        cp932("カ"), cp932("力"), cp932("ｶ"), cp932("ﾞ"), cp932("゛"), cp932("か"), cp932("株"), " ", "\n",
-        cp932("　"), "A", "-", cp932("а"), cp932("ー"), cp932("一"),
-    };
+// Every string of up to four characters over `alphabet`: the form is never
+// longer, a second pass leaves it as it is (so a list word and the same word
+// in a message meet), and the plain reference agrees.
+void check_short_strings(const std::vector<std::string>& alphabet) {
     std::vector<std::size_t> pick;
     std::function<void(std::size_t)> each = [&](std::size_t depth) {
         std::string text;
@@ -259,6 +255,23 @@ TEST(CanonicalForm, ShortStringsStayCanonical) {
         }
     };
     each(0);
+}
+
+// The characters the rules look at.
+TEST(CanonicalForm, ShortStringsStayCanonical) {
+    check_short_strings({
+        cp932("カ"), cp932("力"), cp932("ｶ"), cp932("ﾞ"), cp932("゛"), cp932("か"), cp932("株"), " ", "\n",
+        cp932("　"), "A", "-", cp932("а"), cp932("ー"), cp932("一"),
+    });
+}
+
+// The marks used as a dakuten or handakuten, among the kana that take them
+// or not, look-alikes, real marks and white space.
+TEST(CanonicalForm, ShortStringsWithMarksUsedAsMarksStayCanonical) {
+    check_short_strings({
+        cp932("ハ"), cp932("ｼ"), cp932("か"), cp932("ア"), cp932("力"), cp932("株"), cp932("”"), "\"",
+        cp932("″"), cp932("°"), cp932("゛"), " ",
+    });
 }
 
 // Seeded random bytes, biased to the bytes the rules look at (lead bytes of
