@@ -163,7 +163,9 @@ std::vector<byte> reference_canonical_form(byte_view text) {
         // ” ″ " read as ゛ and ° as ゜ between a kana that takes the mark
         // and a kana (a kana look-alike counts: the run rule may read it so).
         {
-            const int mark = ch.code == 0x22 || ch.code == 0x8168 || ch.code == 0x818D ? 1 : ch.code == 0x818B ? 2 : 0;
+            // By the spelling written for it: ＂ is spelt ".
+            const unsigned code = e.size == 2 ? unsigned(e.bytes[0]) << 8 | e.bytes[1] : e.bytes[0];
+            const int mark = code == 0x22 || code == 0x8168 || code == 0x818D ? 1 : code == 0x818B ? 2 : 0;
             if (mark != 0 && i + 1 < chars.size()) {
                 const canon_entry& next = chars[i + 1].entry;
                 const bool kana = next.size != 0 && ((next.kind & (kind_katakana | kind_kana_lookalike)) ||

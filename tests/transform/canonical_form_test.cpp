@@ -114,6 +114,7 @@ TEST(CanonicalForm, MarksUsedAsMarks) {
         {"right double quotation mark as dakuten", "カシ”ノ", "ｶｼﾞﾉ"},
         {"straight double quote as dakuten", "カシ\"ノ", "ｶｼﾞﾉ"},
         {"double prime as dakuten", "カシ″ノ", "ｶｼﾞﾉ"},
+        {"full-width quote as dakuten", "カシ＂ノ", "ｶｼﾞﾉ"},
         {"degree sign as handakuten", "ハ°チンコ", "ﾊﾟﾁﾝｺ"},
         {"after half-width kana", "ｶｼ\"ﾉ", "ｶｼﾞﾉ"},
         {"after hiragana", "か”き", "がき"},
@@ -270,7 +271,7 @@ TEST(CanonicalForm, ShortStringsStayCanonical) {
 TEST(CanonicalForm, ShortStringsWithMarksUsedAsMarksStayCanonical) {
     check_short_strings({
         cp932("ハ"), cp932("ｼ"), cp932("か"), cp932("ア"), cp932("力"), cp932("株"), cp932("”"), "\"",
-        cp932("″"), cp932("°"), cp932("゛"), " ",
+        cp932("″"), cp932("°"), cp932("＂"), cp932("゛"), " ",
     });
 }
 

@@ -118,8 +118,8 @@ bool takes_voiced(byte c) { return c == 0xB3 || (c >= 0xB6 && c <= 0xC4) || (c >
 bool takes_semi_voiced(byte c) { return c >= 0xCA && c <= 0xCE; }
 
 // Marks a reader takes for a dakuten (” ″ ") or a handakuten (°) where one
-// stands between two kana: 1 for the dakuten, 2 for the handakuten, 0 for
-// any other code.
+// stands between two kana, by the code of the canonical spelling (＂ is "):
+// 1 for the dakuten, 2 for the handakuten, 0 for any other code.
 int used_as_mark(std::uint16_t code) {
     if (code == 0x22 || code == 0x8168 || code == 0x818D) return 1;
     return code == 0x818B ? 2 : 0;
@@ -259,8 +259,11 @@ std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
                 if (t > 0xFC - 0x40) break;
                 const canon_entry e = row[t];
                 if (e.size == 0 || (e.kind & k_looks_around)) break;
-                // ” ″ ° behind Japanese text may be a mark: the rules below.
-                if ((prev & kind_japanese) && c == 0x81 && (t == 0x68 - 0x40 || t == 0x8B - 0x40 || t == 0x8D - 0x40))
+                // A character spelt " ” ″ ° behind Japanese text (＂ is
+                // spelt ") may be a mark: the rules below.
+                if ((prev & kind_japanese) &&
+                    (e.size == 1 ? e.bytes[0] == '"'
+                                 : e.bytes[0] == 0x81 && (e.bytes[1] == 0x68 || e.bytes[1] == 0x8B || e.bytes[1] == 0x8D)))
                     break;
                 if constexpr (Traced) out.origins.record(w, e.size, r, r + 2);
                 prev_at = w;
@@ -408,7 +411,7 @@ std::size_t canonicalize(std::span<byte> text, canonical_origin* map) {
 
         // A mark used as a dakuten or handakuten: joined where it stands
         // between a kana that takes it and a kana (カシ”ノ); quoting is not.
-        if (const int mark = used_as_mark(ch.code);
+        if (const int mark = used_as_mark(code_of(e));
             mark != 0 && r + ch.size < n && is_kana_entry(*read_char(p, n, r + ch.size).entry) &&
             join_mark(mark == 1, r, r + ch.size)) {
             r += ch.size;
