@@ -289,8 +289,10 @@ std::size_t render_mime_header(std::span<byte> header, std::vector<byte>& out, b
     charset_id pending{};
     const auto flush = [&]() {
         if (pending_from == npos) return;
-        const std::size_t m = convert_to_cp932(pending, byte_view(out.data() + pending_from, out.size() - pending_from),
-                                               out.data() + pending_from, japanese_seen);
+        const byte_view words(out.data() + pending_from, out.size() - pending_from);
+        // Words in a charset no table knows are read as unlabelled text is.
+        const charset_id from = pending.kind == charset_kind::other ? charset_id{raw_line_charset(words)} : pending;
+        const std::size_t m = convert_to_cp932(from, words, out.data() + pending_from, japanese_seen);
         out.resize(pending_from + m);
         pending_from = npos;
     };
@@ -306,7 +308,10 @@ std::size_t render_mime_header(std::span<byte> header, std::vector<byte>& out, b
         const std::size_t q = eq == npos ? line_end : pos + eq;
         const word_shape w = q < line_end ? read_word(s.subspan(q), line_end - q, no_suffix_from, q) : word_shape{};
         const charset_id id = w.size ? find_charset(w.charset) : charset_id{charset_kind::other};
-        const bool decoded = w.size != 0 && id.kind != charset_kind::other && id.kind != charset_kind::none;
+        // A charset name no table knows is decoded and its bytes detected
+        // (flush); the encodings named but not converted stay as they stand.
+        const bool unknown = id.kind == charset_kind::other && id.name.empty();
+        const bool decoded = w.size != 0 && (unknown || (id.kind != charset_kind::other && id.kind != charset_kind::none));
         // White space alone between two decoded words is not written.
         bool only_space = decoded && last_word_in == pos;
         for (std::size_t k = pos; k < q && only_space; ++k) only_space = is_wsp(s[k]);

@@ -208,7 +208,16 @@ TEST(MimeHeader, RendersWords) {
          true},
         {"a fold in plain text is unfolded", "S: one\n two\n", "S: one two\n", false},
         // left as they stand
-        {"other charset", "S: =?iso-2022-kr?Q?caf=E9?=\n", "S: =?iso-2022-kr?Q?caf=E9?=\n", false},
+        {"an encoding named but not converted", "S: =?iso-2022-kr?Q?caf=E9?=\n", "S: =?iso-2022-kr?Q?caf=E9?=\n", false},
+        // a charset name no table knows: decoded, its bytes detected
+        {"unknown name, utf-8 bytes", "S: =?x-unknown?B?44GC?=\n", "S: " + a + "\n", true},
+        {"unknown name, shift_jis bytes", "S: =?x-sjis-ms?Q?=82=A0?=\n", "S: " + a + "\n", true},
+        {"unknown name, euc-jp bytes", "S: =?x-euc?Q?=A4=A2?=\n", "S: " + a + "\n", true},
+        {"unknown name, iso-2022-jp bytes", "S: =?x-jis?B?GyRCJCIbKEI=?=\n", "S: " + a + "\n", true},
+        {"unknown name, a character split between words",
+         "S: =?x-a?B?5pel5pys?=\n =?x-a?B?6Kqe?=\n", "S: " + kanji + "\n", true},
+        {"unknown name, ascii", "S: =?x-foo?Q?hello_there?=\n", "S: hello there\n", false},
+        {"unknown name, latin-1 bytes kept", "S: =?x-mac-roman2?Q?caf=E9?=\n", "S: caf\xE9\n", false},
         // GBK, Big5 and EUC-KR words are converted: kana in each
         {"gbk Q word", "S: =?gbk?Q?=A4=A2?=\n", "S: " + a + "\n", true},
         {"big5 B word", "S: =?Big5?B?xug=?=\n", "S: " + a + "\n", true},

@@ -110,6 +110,12 @@ std::vector<disguise> disguises() {
         {"simplified ye, gb18030", message_in("gb18030", testing::iconv_convert("こんにちは。副业", "UTF-8", "GB18030"))},
         {"in the subject", "Subject: =?UTF-8?B?" + base64_encode("ＶＩＡＧＲＡ") +
                                "?=\nContent-Type: text/plain; charset=UTF-8\n\n" "\xE3\x81\x82\n"},
+        // A charset name no table knows: the word's bytes are detected.
+        {"in the subject, an unknown charset name", "Subject: =?x-unknown?B?" + base64_encode("未公開株") +
+                                                       "?=\nContent-Type: text/plain; charset=UTF-8\n\n" "\xE3\x81\x82\n"},
+        {"in the subject, an unknown charset name, Shift_JIS bytes",
+         "Subject: =?x-sjis-unknown?B?" + base64_encode(cp932("カジノ")) +
+             "?=\nContent-Type: text/plain; charset=UTF-8\n\n" "\xE3\x81\x82\n"},
     };
 }
 
@@ -147,6 +153,9 @@ TEST(DisguisedWords, OrdinaryTextIsNotFound) {
         // above); words of several letters are not.
         {"latin words apart", utf8_message("via gra")},
         {"a name apart", utf8_message("カジ ノリコ")},
+        {"a name apart in a word of an unknown charset name",
+         "Subject: =?x-unknown?B?" + base64_encode("カジ ノリコ") +
+             "?=\nContent-Type: text/plain; charset=UTF-8\n\n" "\xE3\x81\x82\n"},
     };
     for (const disguise& d : rows) {
         SCOPED_TRACE(d.name);
