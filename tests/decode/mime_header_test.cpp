@@ -225,6 +225,8 @@ TEST(MimeHeader, RendersWords) {
         // single-byte charsets: ASCII kept, letters CP932 holds only in two bytes dropped
         {"iso-8859-1 B word", "S: =?iso-8859-1?B?dmlhZ3Jh6Q==?=\n", "S: viagra\n", false},
         {"windows-1252 Q word", "S: =?Windows-1252?Q?caf=E9_=A5?=\n", "S: caf \x5C\n", false},
+        {"latin9 word, read as ISO-8859-15", "S: =?latin9?Q?caf=E9_=A5?=\n", "S: caf \x5C\n", false},
+        {"latin9 word that Shift_JIS would read as kana", "S: =?LATIN-9?Q?=83J=83W=83m?=\n", "S: JWm\n", false},
         {"koi8-r word", "S: =?koi8-r?Q?x=C1y?=\n", "S: xy\n", false},
         {"utf-16 B word", "S: =?utf-16?B?/v8wQgBh?=\n", "S: " + a + "a\n", true},
         {"no end", "S: =?utf-8?B?44GC\n", "S: =?utf-8?B?44GC\n", false},

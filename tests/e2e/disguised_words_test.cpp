@@ -156,6 +156,8 @@ TEST(DisguisedWords, OrdinaryTextIsNotFound) {
         {"a name apart in a word of an unknown charset name",
          "Subject: =?x-unknown?B?" + base64_encode("カジ ノリコ") +
              "?=\nContent-Type: text/plain; charset=UTF-8\n\n" "\xE3\x81\x82\n"},
+        // latin9 is ISO-8859-15: bytes that Shift_JIS reads as kana are not kana there.
+        {"a latin9 word", "Subject: =?latin9?Q?=83J=83W=83m?=\nContent-Type: text/plain; charset=UTF-8\n\n" "\xE3\x81\x82\n"},
     };
     for (const disguise& d : rows) {
         SCOPED_TRACE(d.name);
