@@ -11,7 +11,11 @@
 // Content type: "type/subtype" in lower case and the parameters "charset" and
 //   "boundary", names in any letter case, with or without white space around
 //   ";" and "=", values quoted (backslash escapes undone) or bare;
-//   comments in parentheses are ignored. No Content-Type field at all gives
+//   comments in parentheses are ignored. A boundary given only as RFC 2231
+//   sections (boundary*0="ab"; boundary*1="cd", or boundary*0*= /
+//   boundary*= with "%XX" and a charset'language' prefix) is the sections
+//   joined in number order, the first of each number counting; a plain
+//   boundary parameter counts before them. No Content-Type field at all gives
 //   an empty type (the caller takes it as text/plain), and so does a field
 //   with no type before its parameters; a field whose value
 //   is not "type/subtype" of two tokens ("text plain", "text/") gives

@@ -101,6 +101,15 @@ TEST(MimeHeader, ParsesContentTypes) {
         {"text plain; charset=utf-8", "text", "plain", "utf-8", nullptr},
         {"text/(c)plain", "text", "plain", "", nullptr},
         {"text/pl@in; boundary=x", "text", "plain", "", "x"},
+        // a boundary given only as RFC 2231 sections is joined in number order
+        {"multipart/mixed; boundary*0=\"ab\"; boundary*1=\"cd\"", "multipart", "mixed", "", "abcd"},
+        {"multipart/mixed; BOUNDARY*1=cd; boundary*0=ab", "multipart", "mixed", "", "abcd"},
+        {"multipart/mixed; boundary*0*=us-ascii'en'a%3Db; boundary*1=c", "multipart", "mixed", "", "a=bc"},
+        {"multipart/mixed; boundary*=''x%20y", "multipart", "mixed", "", "x y"},
+        {"multipart/mixed; boundary*0=ab; boundary*0=zz; boundary*1=cd", "multipart", "mixed", "", "abcd"},
+        // a plain boundary counts before sections; names merely like it are no boundary
+        {"multipart/mixed; boundary=plain; boundary*0=ab", "multipart", "mixed", "", "plain"},
+        {"multipart/mixed; boundary*x=ab; boundaryx=cd; boundary*00001=ef", "multipart", "mixed", "", nullptr},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.value);

@@ -110,6 +110,11 @@ std::vector<disguise> disguises() {
         {"simplified ye, gb18030", message_in("gb18030", testing::iconv_convert("こんにちは。副业", "UTF-8", "GB18030"))},
         {"in the subject", "Subject: =?UTF-8?B?" + base64_encode("ＶＩＡＧＲＡ") +
                                "?=\nContent-Type: text/plain; charset=UTF-8\n\n" "\xE3\x81\x82\n"},
+        // A boundary given only as RFC 2231 sections: the part behind it is read.
+        {"behind a boundary in RFC 2231 sections",
+         "Subject: test\nContent-Type: multipart/mixed; boundary*0=\"ab\"; boundary*1=\"cd\"\n\n--abcd\n"
+         "Content-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: base64\n\n" +
+             base64_encode("こんにちは。未公開株\n") + "\n--abcd--\n"},
         // A charset name no table knows: the word's bytes are detected.
         {"in the subject, an unknown charset name", "Subject: =?x-unknown?B?" + base64_encode("未公開株") +
                                                        "?=\nContent-Type: text/plain; charset=UTF-8\n\n" "\xE3\x81\x82\n"},
