@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "base/byte_span.h"
+#include "screen/long_word_search.h"
 
 namespace ngscreen {
 
@@ -102,18 +103,6 @@ public:
     // Words longer than this stand in the automaton by this many first bytes.
     static constexpr std::size_t prefix_length = 64;
 private:
-    // A word longer than prefix_length: its critical factorization, for the
-    // two-way search (`left` bytes before the critical position, the period
-    // of the right part, and whether the whole word has that period).
-    struct long_word {
-        byte_view bytes;  // a view into the caller's list
-        std::uint32_t word;
-        bool periodic;
-        std::size_t left;
-        std::size_t period;
-    };
-    static long_word factorize(std::uint32_t index, byte_view w);
-    std::size_t find_long_word(const long_word& lw, byte_view text, std::size_t from) const;
     std::optional<word_match> first_long_word(std::size_t group, byte_view text, std::size_t from,
                                               std::uint32_t below) const;
 
