@@ -3,6 +3,8 @@
 // each "=?", decoding the words found there in place too.
 #include "decode/mime_header.h"
 
+#include <algorithm>
+
 #include "base/ascii.h"
 
 #include "transform/charsets/charset_detect.h"
@@ -158,6 +160,70 @@ void append_plain(byte_view run, charset_kind kind, std::vector<byte>& out, bool
     out.resize(at + m);
 }
 
+// One RFC 2231 section of the boundary: "boundary*N" (plain) or
+// "boundary*N*" / "boundary*" (percent-encoded, the first with a
+// charset'language' prefix).
+struct boundary_section {
+    unsigned number = 0;
+    bool encoded = false;
+    std::string value;
+};
+
+// The section `name` (already known to begin "boundary*") gives, if any.
+std::optional<boundary_section> read_boundary_section(std::string_view name, std::string_view rest) {
+    std::string_view tail = name.substr(9);
+    boundary_section b;
+    std::size_t digits = 0;
+    while (digits < tail.size() && tail[digits] >= '0' && tail[digits] <= '9') ++digits;
+    if (digits > 3) return std::nullopt;
+    for (std::size_t i = 0; i < digits; ++i) b.number = b.number * 10 + unsigned(tail[i] - '0');
+    tail.remove_prefix(digits);
+    if (digits == 0 && !tail.empty()) return std::nullopt;  // "boundary*x"
+    if (digits == 0 || tail == "*") b.encoded = true;
+    else if (!tail.empty()) return std::nullopt;
+    b.value = parameter_value(rest);
+    return b;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The sections joined in number order (the first of a number counts), the
+// encoded ones' "%XX" decoded and the first one's charset'language' gone.
+std::string joined_boundary(std::vector<boundary_section>& sections) {
+    std::stable_sort(sections.begin(), sections.end(),
+                     [](const boundary_section& a, const boundary_section& b) { return a.number < b.number; });
+    std::string r;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (i > 0 && sections[i].number == sections[i - 1].number) continue;
+        std::string_view v = sections[i].value;
+        if (!sections[i].encoded) {
+            r += v;
+            continue;
+        }
+        if (i == 0) {
+            const std::size_t q1 = v.find('\'');
+            const std::size_t q2 = q1 == std::string_view::npos ? q1 : v.find('\'', q1 + 1);
+            if (q2 != std::string_view::npos) v.remove_prefix(q2 + 1);
+        }
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            const int hi = v[k] == '%' && k + 2 < v.size() ? hex_digit(v[k + 1]) : -1;
+            const int lo = hi >= 0 ? hex_digit(v[k + 2]) : -1;
+            if (lo >= 0) {
+                r += char(hi * 16 + lo);
+                k += 2;
+            } else {
+                r += v[k];
+            }
+        }
+    }
+    return r;
+}
+
 }  // namespace
 
 namespace {
@@ -240,6 +306,7 @@ content_type parse_content_type(std::string_view value) {
     const std::string_view clean = comments_removed(value, scratch);
     content_type ct;
     bool first = true;
+    std::vector<boundary_section> sections;
     each_parameter(clean, [&](std::string_view piece) {
         if (first) {
             first = false;
@@ -258,9 +325,14 @@ content_type parse_content_type(std::string_view value) {
         const std::string_view rest = piece.substr(eq + 1);
         if (equals_lower(name, "charset") && ct.charset.empty()) ct.charset = parameter_value(rest);
         if (equals_lower(name, "boundary") && !ct.boundary) ct.boundary = parameter_value(rest);
+        if (name.size() >= 9 && equals_lower(name.substr(0, 9), "boundary*"))
+            if (auto b = read_boundary_section(name, rest)) sections.push_back(std::move(*b));
         if (equals_lower(name, "format")) ct.flowed = to_lower(parameter_value(rest)) == "flowed";
         if (equals_lower(name, "delsp")) ct.delsp = to_lower(parameter_value(rest)) == "yes";
     });
+    // A boundary given only as RFC 2231 sections is read joined; a plain
+    // boundary parameter, when there is one, counts first.
+    if (!ct.boundary && !sections.empty()) ct.boundary = joined_boundary(sections);
     return ct;
 }
 
@@ -289,8 +361,10 @@ std::size_t render_mime_header(std::span<byte> header, std::vector<byte>& out, b
     charset_id pending{};
     const auto flush = [&]() {
         if (pending_from == npos) return;
-        const std::size_t m = convert_to_cp932(pending, byte_view(out.data() + pending_from, out.size() - pending_from),
-                                               out.data() + pending_from, japanese_seen);
+        const byte_view words(out.data() + pending_from, out.size() - pending_from);
+        // Words in a charset no table knows are read as unlabelled text is.
+        const charset_id from = pending.kind == charset_kind::other ? charset_id{raw_line_charset(words)} : pending;
+        const std::size_t m = convert_to_cp932(from, words, out.data() + pending_from, japanese_seen);
         out.resize(pending_from + m);
         pending_from = npos;
     };
@@ -306,7 +380,10 @@ std::size_t render_mime_header(std::span<byte> header, std::vector<byte>& out, b
         const std::size_t q = eq == npos ? line_end : pos + eq;
         const word_shape w = q < line_end ? read_word(s.subspan(q), line_end - q, no_suffix_from, q) : word_shape{};
         const charset_id id = w.size ? find_charset(w.charset) : charset_id{charset_kind::other};
-        const bool decoded = w.size != 0 && id.kind != charset_kind::other && id.kind != charset_kind::none;
+        // A charset name no table knows is decoded and its bytes detected
+        // (flush); the encodings named but not converted stay as they stand.
+        const bool unknown = id.kind == charset_kind::other && id.name.empty();
+        const bool decoded = w.size != 0 && (unknown || (id.kind != charset_kind::other && id.kind != charset_kind::none));
         // White space alone between two decoded words is not written.
         bool only_space = decoded && last_word_in == pos;
         for (std::size_t k = pos; k < q && only_space; ++k) only_space = is_wsp(s[k]);

@@ -11,7 +11,11 @@
 // Content type: "type/subtype" in lower case and the parameters "charset" and
 //   "boundary", names in any letter case, with or without white space around
 //   ";" and "=", values quoted (backslash escapes undone) or bare;
-//   comments in parentheses are ignored. No Content-Type field at all gives
+//   comments in parentheses are ignored. A boundary given only as RFC 2231
+//   sections (boundary*0="ab"; boundary*1="cd", or boundary*0*= /
+//   boundary*= with "%XX" and a charset'language' prefix) is the sections
+//   joined in number order, the first of each number counting; a plain
+//   boundary parameter counts before them. No Content-Type field at all gives
 //   an empty type (the caller takes it as text/plain), and so does a field
 //   with no type before its parameters; a field whose value
 //   is not "type/subtype" of two tokens ("text plain", "text/") gives
@@ -22,7 +26,11 @@
 //   "=?charset?B?text?=" or "=?charset?Q?text?=" (the letter in either case,
 //   a language after "*" in the charset ignored) whose charset charset.h
 //   converts (or US-ASCII) is written as its decoded text in CP932; a word
-//   in any other charset is left as it stands. Spaces and tabs between two
+//   whose charset name no table knows is decoded and its bytes read as
+//   unlabelled text is (ISO-2022-JP when they hold ESC $ B or ESC $ @,
+//   otherwise as charset_detect.h reads them, or kept as they stand); a
+//   word in an encoding the table names but does not convert (ISO-2022-KR,
+//   ISO-2022-CN, HZ-GB-2312) is left as it stands. Spaces and tabs between two
 //   decoded words are not written, and adjacent words of one charset (only
 //   white space or a fold between them) are decoded together: their bytes
 //   are joined before the conversion, so a character or an ISO-2022-JP

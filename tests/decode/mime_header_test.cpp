@@ -101,6 +101,15 @@ TEST(MimeHeader, ParsesContentTypes) {
         {"text plain; charset=utf-8", "text", "plain", "utf-8", nullptr},
         {"text/(c)plain", "text", "plain", "", nullptr},
         {"text/pl@in; boundary=x", "text", "plain", "", "x"},
+        // a boundary given only as RFC 2231 sections is joined in number order
+        {"multipart/mixed; boundary*0=\"ab\"; boundary*1=\"cd\"", "multipart", "mixed", "", "abcd"},
+        {"multipart/mixed; BOUNDARY*1=cd; boundary*0=ab", "multipart", "mixed", "", "abcd"},
+        {"multipart/mixed; boundary*0*=us-ascii'en'a%3Db; boundary*1=c", "multipart", "mixed", "", "a=bc"},
+        {"multipart/mixed; boundary*=''x%20y", "multipart", "mixed", "", "x y"},
+        {"multipart/mixed; boundary*0=ab; boundary*0=zz; boundary*1=cd", "multipart", "mixed", "", "abcd"},
+        // a plain boundary counts before sections; names merely like it are no boundary
+        {"multipart/mixed; boundary=plain; boundary*0=ab", "multipart", "mixed", "", "plain"},
+        {"multipart/mixed; boundary*x=ab; boundaryx=cd; boundary*00001=ef", "multipart", "mixed", "", nullptr},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.value);
@@ -208,7 +217,16 @@ TEST(MimeHeader, RendersWords) {
          true},
         {"a fold in plain text is unfolded", "S: one\n two\n", "S: one two\n", false},
         // left as they stand
-        {"other charset", "S: =?iso-2022-kr?Q?caf=E9?=\n", "S: =?iso-2022-kr?Q?caf=E9?=\n", false},
+        {"an encoding named but not converted", "S: =?iso-2022-kr?Q?caf=E9?=\n", "S: =?iso-2022-kr?Q?caf=E9?=\n", false},
+        // a charset name no table knows: decoded, its bytes detected
+        {"unknown name, utf-8 bytes", "S: =?x-unknown?B?44GC?=\n", "S: " + a + "\n", true},
+        {"unknown name, shift_jis bytes", "S: =?x-sjis-ms?Q?=82=A0?=\n", "S: " + a + "\n", true},
+        {"unknown name, euc-jp bytes", "S: =?x-euc?Q?=A4=A2?=\n", "S: " + a + "\n", true},
+        {"unknown name, iso-2022-jp bytes", "S: =?x-jis?B?GyRCJCIbKEI=?=\n", "S: " + a + "\n", true},
+        {"unknown name, a character split between words",
+         "S: =?x-a?B?5pel5pys?=\n =?x-a?B?6Kqe?=\n", "S: " + kanji + "\n", true},
+        {"unknown name, ascii", "S: =?x-foo?Q?hello_there?=\n", "S: hello there\n", false},
+        {"unknown name, latin-1 bytes kept", "S: =?x-mac-roman2?Q?caf=E9?=\n", "S: caf\xE9\n", false},
         // GBK, Big5 and EUC-KR words are converted: kana in each
         {"gbk Q word", "S: =?gbk?Q?=A4=A2?=\n", "S: " + a + "\n", true},
         {"big5 B word", "S: =?Big5?B?xug=?=\n", "S: " + a + "\n", true},
@@ -216,6 +234,8 @@ TEST(MimeHeader, RendersWords) {
         // single-byte charsets: ASCII kept, letters CP932 holds only in two bytes dropped
         {"iso-8859-1 B word", "S: =?iso-8859-1?B?dmlhZ3Jh6Q==?=\n", "S: viagra\n", false},
         {"windows-1252 Q word", "S: =?Windows-1252?Q?caf=E9_=A5?=\n", "S: caf \x5C\n", false},
+        {"latin9 word, read as ISO-8859-15", "S: =?latin9?Q?caf=E9_=A5?=\n", "S: caf \x5C\n", false},
+        {"latin9 word that Shift_JIS would read as kana", "S: =?LATIN-9?Q?=83J=83W=83m?=\n", "S: JWm\n", false},
         {"koi8-r word", "S: =?koi8-r?Q?x=C1y?=\n", "S: xy\n", false},
         {"utf-16 B word", "S: =?utf-16?B?/v8wQgBh?=\n", "S: " + a + "a\n", true},
         {"no end", "S: =?utf-8?B?44GC\n", "S: =?utf-8?B?44GC\n", false},

@@ -113,6 +113,17 @@ std::vector<disguise> disguises() {
         {"simplified ye, gb18030", message_in("gb18030", testing::iconv_convert("こんにちは。副业", "UTF-8", "GB18030"))},
         {"in the subject", "Subject: =?UTF-8?B?" + base64_encode("ＶＩＡＧＲＡ") +
                                "?=\nContent-Type: text/plain; charset=UTF-8\n\n" "\xE3\x81\x82\n"},
+        // A boundary given only as RFC 2231 sections: the part behind it is read.
+        {"behind a boundary in RFC 2231 sections",
+         "Subject: test\nContent-Type: multipart/mixed; boundary*0=\"ab\"; boundary*1=\"cd\"\n\n--abcd\n"
+         "Content-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: base64\n\n" +
+             base64_encode("こんにちは。未公開株\n") + "\n--abcd--\n"},
+        // A charset name no table knows: the word's bytes are detected.
+        {"in the subject, an unknown charset name", "Subject: =?x-unknown?B?" + base64_encode("未公開株") +
+                                                       "?=\nContent-Type: text/plain; charset=UTF-8\n\n" "\xE3\x81\x82\n"},
+        {"in the subject, an unknown charset name, Shift_JIS bytes",
+         "Subject: =?x-sjis-unknown?B?" + base64_encode(cp932("カジノ")) +
+             "?=\nContent-Type: text/plain; charset=UTF-8\n\n" "\xE3\x81\x82\n"},
     };
 }
 
@@ -153,6 +164,11 @@ TEST(DisguisedWords, OrdinaryTextIsNotFound) {
         // A quotation mark stays one where no kana follows it.
         {"a word quoted", utf8_message("\"カシ\" と言った")},
         {"a word quoted at a line end", utf8_message("店名は”カシ”\nでした")},
+        {"a name apart in a word of an unknown charset name",
+         "Subject: =?x-unknown?B?" + base64_encode("カジ ノリコ") +
+             "?=\nContent-Type: text/plain; charset=UTF-8\n\n" "\xE3\x81\x82\n"},
+        // latin9 is ISO-8859-15: bytes that Shift_JIS reads as kana are not kana there.
+        {"a latin9 word", "Subject: =?latin9?Q?=83J=83W=83m?=\nContent-Type: text/plain; charset=UTF-8\n\n" "\xE3\x81\x82\n"},
     };
     for (const disguise& d : rows) {
         SCOPED_TRACE(d.name);

@@ -270,10 +270,21 @@ TEST(Charset, Names) {
         {"GB18030", charset_kind::gb18030},    {"big5-hkscs", charset_kind::big5},
         {"ks_c_5601-1987", charset_kind::euc_kr}, {"iso-2022-cn", charset_kind::other},
         {"a-charset-name-longer-than-any-label-the-table-holds", charset_kind::other},
+        {"latin9", charset_kind::single_byte},  {"LATIN-9", charset_kind::single_byte},
+        {"l9", charset_kind::single_byte},      {"latin-10", charset_kind::other},
     };
     for (const auto& [name, kind] : rows) {
         SCOPED_TRACE(name);
         EXPECT_EQ(classify_charset(name), kind);
+    }
+}
+
+// The names iconv and Python give ISO-8859-15 read as the standard's labels.
+TEST(Charset, Latin9IsIso885915) {
+    for (const char* name : {"latin9", "Latin-9", "l9", "csisolatin9"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(find_charset(name).table, find_charset("iso-8859-15").table);
+        EXPECT_EQ(find_charset(name).name, "ISO-8859-15");
     }
 }
 

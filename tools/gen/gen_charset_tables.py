@@ -14,7 +14,8 @@ its output with it:
 charset_labels.inc: one row a label, sorted, in lower case: the label, the
 encoding's name and its kind (and for a single-byte encoding its table).
 To the standard's labels it adds the Japanese names mail programs write that
-the standard does not list (EXTRA below), and it keeps "us-ascii" and
+the standard does not list (EXTRA below), and "latin9" and "latin-9" as
+ISO-8859-15 (EXTRA_SINGLE_BYTE), and it keeps "us-ascii" and
 "ascii" (the standard reads them as windows-1252) as plain ASCII: a part so
 labelled that holds 8-bit bytes is read as text without a usable label.
 "utf-16" alone follows RFC 2781 (the byte-order mark decides, big-endian
@@ -98,6 +99,12 @@ EXTRA = {
     'iso-2022-jp-2004': 'ISO-2022-JP', 'iso-2022-jp-ms': 'ISO-2022-JP', 'cp50220': 'ISO-2022-JP',
     'cp50221': 'ISO-2022-JP', 'cp50222': 'ISO-2022-JP', 'x-windows-iso2022jp': 'ISO-2022-JP',
     'utf-16': 'UTF-16',
+}
+
+# Single-byte names mail software writes (iconv, Python) that the standard
+# does not list, each read as the standard's label on the right reads.
+EXTRA_SINGLE_BYTE = {
+    'latin9': 'iso-8859-15', 'latin-9': 'iso-8859-15',
 }
 
 
@@ -185,6 +192,8 @@ def main():
                 labels[label.lower()] = (name, kind, table)
     for label, name in EXTRA.items():
         labels[label] = (name, 'utf16' if name == 'UTF-16' else KINDS[name], 0)
+    for label, same_as in EXTRA_SINGLE_BYTE.items():
+        labels[label] = labels[same_as]
     labels['us-ascii'] = ('US-ASCII', 'ascii', 0)
     labels['ascii'] = ('US-ASCII', 'ascii', 0)
     with open(os.path.join(out_dir, 'charset_labels.inc'), 'w') as f:

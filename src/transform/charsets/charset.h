@@ -11,7 +11,8 @@
 //   every label of the WHATWG Encoding Standard, under its encoding, and the
 //   Japanese names mail programs write that it does not list (eucJP-ms,
 //   EUC-JP-MS, ujis, eucJP, EUC-JISX0213, Shift_JISX0213, Shift_JIS-2004,
-//   ISO-2022-JP-MS, CP50220-CP50222, iso-2022-jp-1/-2/-3/-2004, shift-jis).
+//   ISO-2022-JP-MS, CP50220-CP50222, iso-2022-jp-1/-2/-3/-2004, shift-jis),
+//   and latin9 and latin-9 (ISO-8859-15), as iconv and Python name it.
 //   Kinds converted: utf8, shift_jis, euc_jp, iso2022jp, utf16 ("utf-16":
 //   RFC 2781, the byte-order mark decides, big-endian without one),
 //   utf16le and utf16be (a byte-order mark of either order still decides),
