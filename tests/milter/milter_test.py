@@ -266,7 +266,7 @@ def group_actions(args, c, cleanup):
     c.equal(s.send(message(next(seq), "未承諾広告のお知らせ", "本文", colon=b":"))[0], 550,
             "NG word in a subject written without a space after the colon")
     folded = message(next(seq), "会議", "本文です",
-                     headers=b"X-Note: first line\n\tsecond =?ISO-2022-JP?B?" +
+                     headers=b"Comments: first line\n\tsecond =?ISO-2022-JP?B?" +
                      base64.b64encode(jis("出会い系")) + b"?=\n")
     c.equal(s.send(folded)[0], 550, "NG word on the continuation line of a folded field")
     pf.wait_idle()
